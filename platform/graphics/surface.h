@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/geometry.h"
+
+// A view of pixels owned elsewhere (a bitmap or the device framebuffer). `stride` is in pixels.
+struct Surface {
+    Pixel* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+
+    constexpr bool isNull() const { return pixels == nullptr; }
+    constexpr Rect bounds() const { return {0, 0, width, height}; }
+    Pixel* row(int32_t y) const { return pixels + static_cast<ptrdiff_t>(y) * stride; }
+};
+
+// Brushes fill, pens outline. A hollow brush fills nothing; a null pen draws no outline.
+struct Brush {
+    Colour colour;
+    bool hollow = false;
+};
+
+struct Pen {
+    Colour colour;
+    bool null = false;
+};
+
+// Stock objects
+constexpr Brush whiteBrush{{255, 255, 255}};
+constexpr Brush lightGreyBrush{{192, 192, 192}};
+constexpr Brush hollowBrush{{0, 0, 0}, true};
+constexpr Pen whitePen{{255, 255, 255}};
+constexpr Pen blackPen{{0, 0, 0}};

@@ -1,0 +1,51 @@
+#pragma once
+// The simulated handheld's only door to the outside world. A host supplies exactly this list; the
+// platform turns what it reports into window messages and never knows which host runs it.
+#include "platform/geometry.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// The device screen: rows 0 to 219 are the main screen, rows 220 to 239 the soft-key strip.
+constexpr int32_t screenWidth = 176;
+constexpr int32_t screenHeight = 240;
+constexpr int32_t mainScreenHeight = 220;
+
+struct InputEvent {
+    enum class Kind {
+        KeyDown,   // key: a virtual-key code; repeat: sent by the keyboard's own auto-repeat
+        KeyUp,     // key
+        Character, // character: one UTF-16 code unit of typed text
+        TapDown,   // position: a screen pixel
+        TapUp,     // position
+        Close,     // the user asks the program to end (window close button, a signal)
+        FocusLost, // the desktop window lost the desktop's focus
+        FocusGained,
+    };
+    Kind kind = Kind::KeyDown;
+    uint32_t key = 0;
+    bool repeat = false;
+    uint16_t character = 0;
+    Point position;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Milliseconds on a clock that only moves forward; wraps as unsigned 32-bit.
+    virtual uint32_t now() = 0;
+    // Waits until an input event arrives or `timeoutMs` have passed (-1: no limit). Returns false on
+    // a timeout. Returns at once with an event that is already waiting.
+    virtual bool waitEvent(int32_t timeoutMs, InputEvent& event) = 0;
+    // The whole device screen, screenWidth x screenHeight pixels, row-major, no padding.
+    virtual void showFramebuffer(std::span<const Pixel> pixels) = 0;
+    virtual bool isKeyHeld(uint32_t key) = 0;
+    virtual void raiseWindow() = 0;
+    // `wave` is a complete RIFF wave file; `name` the resource's name, empty when unknown. With
+    // `wait`, returns only when the sound has been heard to its end.
+    virtual void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) = 0;
+    // Opens a mail address or web page outside the program.
+    virtual void openTarget(std::string_view target) = 0;
+};
