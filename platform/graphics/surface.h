@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/geometry.h"
 
+#include <cstddef>
+
 // A view of pixels owned elsewhere (a bitmap or the device framebuffer). `stride` is in pixels.
 struct Surface {
     Pixel* pixels = nullptr;
@@ -10,7 +12,7 @@ struct Surface {
 
     constexpr bool isNull() const { return pixels == nullptr; }
     constexpr Rect bounds() const { return {0, 0, width, height}; }
-    Pixel* row(int32_t y) const { return pixels + static_cast<ptrdiff_t>(y) * stride; }
+    Pixel* row(int32_t y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
 };
 
 // Brushes fill, pens outline. A hollow brush fills nothing; a null pen draws no outline.

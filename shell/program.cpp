@@ -1,0 +1,3 @@
+#include "shell/program.h"
+
+int runProgram(Host&, const std::filesystem::path&) { return 0; }

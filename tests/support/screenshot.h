@@ -1,0 +1,8 @@
+#pragma once
+// Saves pixels as a PNG under the build folder's screenshots/, for people to look at.
+#include "platform/graphics/surface.h"
+
+#include <string_view>
+
+// Returns false when the file could not be written. `name` gets ".png" appended.
+bool saveScreenshot(const Surface& surface, std::string_view name);
