@@ -23,7 +23,9 @@ struct InputEvent {
         FocusLost, // the desktop window lost the desktop's focus
         FocusGained,
     };
-    Kind kind = Kind::KeyDown;
+    constexpr InputEvent(Kind k = Kind::KeyDown) : kind(k) {}
+
+    Kind kind;
     uint32_t key = 0;
     bool repeat = false;
     uint16_t character = 0;

@@ -53,6 +53,9 @@ WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::str
 bool destroyWindow(WindowHandle window);
 bool isWindow(WindowHandle window);
 WindowHandle findWindow(std::string_view className, std::string_view title);
+// The first window of the class owned by `owner`.
+WindowHandle findOwnedWindow(WindowHandle owner, std::string_view className);
+std::string_view windowClassName(WindowHandle window);
 // Activates the window and asks the host to raise the desktop window.
 bool bringToFront(WindowHandle window);
 bool showWindow(WindowHandle window, int32_t showCode);

@@ -1,1 +1,90 @@
-// in progress
+#include "platform/host/headless_host.h"
+
+#include "platform/wave.h"
+
+#include <algorithm>
+
+HeadlessHost::HeadlessHost(uint64_t startTime) : m_time(startTime) {}
+
+void HeadlessHost::schedule(uint64_t at, const InputEvent& event) {
+    auto after = std::upper_bound(m_script.begin(), m_script.end(), at,
+                                  [](uint64_t time, const Scheduled& s) { return time < s.at; });
+    m_script.insert(after, {at, event});
+}
+
+void HeadlessHost::keyDown(uint64_t at, uint32_t key, bool repeat) {
+    InputEvent event{InputEvent::Kind::KeyDown};
+    event.key = key;
+    event.repeat = repeat;
+    schedule(at, event);
+}
+
+void HeadlessHost::keyUp(uint64_t at, uint32_t key) {
+    InputEvent event{InputEvent::Kind::KeyUp};
+    event.key = key;
+    schedule(at, event);
+}
+
+void HeadlessHost::press(uint64_t at, uint32_t key, uint64_t holdMs) {
+    keyDown(at, key);
+    keyUp(at + holdMs, key);
+}
+
+void HeadlessHost::typeText(uint64_t at, std::u16string_view text) {
+    for (char16_t unit : text) {
+        InputEvent event{InputEvent::Kind::Character};
+        event.character = unit;
+        schedule(at, event);
+    }
+}
+
+void HeadlessHost::tap(uint64_t at, Point position) {
+    InputEvent event{InputEvent::Kind::TapDown};
+    event.position = position;
+    schedule(at, event);
+    event.kind = InputEvent::Kind::TapUp;
+    schedule(at, event);
+}
+
+void HeadlessHost::requestClose(uint64_t at) { schedule(at, {InputEvent::Kind::Close}); }
+
+void HeadlessHost::setKeyHeld(uint32_t key, bool held) {
+    if (key < m_held.size())
+        m_held[key] = held;
+}
+
+bool HeadlessHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
+    if (m_script.empty()) {
+        if (timeoutMs < 0) {
+            event = {InputEvent::Kind::Close};
+            return true;
+        }
+        m_time += static_cast<uint64_t>(timeoutMs);
+        return false;
+    }
+    const Scheduled& next = m_script.front();
+    if (timeoutMs >= 0 && next.at > m_time + static_cast<uint64_t>(timeoutMs)) {
+        m_time += static_cast<uint64_t>(timeoutMs);
+        return false;
+    }
+    m_time = std::max(m_time, next.at);
+    event = next.event;
+    m_script.pop_front();
+    if (event.kind == InputEvent::Kind::KeyDown || event.kind == InputEvent::Kind::KeyUp)
+        setKeyHeld(event.key, event.kind == InputEvent::Kind::KeyDown);
+    return true;
+}
+
+void HeadlessHost::showFramebuffer(std::span<const Pixel> pixels) {
+    m_frame.assign(pixels.begin(), pixels.end());
+    ++m_framesShown;
+}
+
+bool HeadlessHost::isKeyHeld(uint32_t key) { return key < m_held.size() && m_held[key]; }
+
+void HeadlessHost::playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) {
+    m_sounds.push_back({std::string(name), wait, m_time});
+    WaveFormat format;
+    if (wait && parseWave(wave, format))
+        m_time += format.durationMs();
+}

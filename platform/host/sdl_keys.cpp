@@ -1,1 +1,145 @@
-// in progress
+#include "platform/host/sdl_keys.h"
+
+#include "platform/messages.h"
+
+namespace {
+
+// A run of consecutive desktop key codes standing for consecutive handheld codes.
+struct KeyRun {
+    SDL_Keycode first;
+    SDL_Keycode last;
+    uint32_t handheld;
+};
+
+constexpr KeyRun keyTable[] = {
+    {SDLK_LEFT, SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, SDLK_UP, VK_UP},
+    {SDLK_RIGHT, SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, SDLK_DOWN, VK_DOWN},
+    {SDLK_RETURN, SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_SPACE, SDLK_SPACE, VK_TACTION},
+    {SDLK_F1, SDLK_F1, VK_TSOFT1},
+    {SDLK_F2, SDLK_F2, VK_TSOFT2},
+    {SDLK_ESCAPE, SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_BACKSPACE, SDLK_BACKSPACE, VK_BACK},
+    {SDLK_0, SDLK_9, '0'},
+    {SDLK_KP_1, SDLK_KP_9, '1'},
+    {SDLK_KP_0, SDLK_KP_0, '0'},
+    {SDLK_a, SDLK_z, 'A'},
+    {SDLK_F5, SDLK_F10, VK_APP1},
+};
+
+bool onScreen(int32_t x, int32_t y) { return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight; }
+
+void appendText(const char* utf8, std::vector<InputEvent>& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        uint32_t code = 0;
+        int32_t extra = 0;
+        if (*p < 0x80) {
+            code = *p;
+        } else if ((*p & 0xE0) == 0xC0) {
+            code = *p & 0x1Fu;
+            extra = 1;
+        } else if ((*p & 0xF0) == 0xE0) {
+            code = *p & 0x0Fu;
+            extra = 2;
+        } else if ((*p & 0xF8) == 0xF0) {
+            code = *p & 0x07u;
+            extra = 3;
+        } else {
+            ++p;
+            continue;
+        }
+        ++p;
+        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p)
+            code = code << 6 | (*p & 0x3Fu);
+        if (extra > 0)
+            continue;
+        InputEvent event{InputEvent::Kind::Character};
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            event.character = static_cast<uint16_t>(0xD800 + (code >> 10));
+            out.push_back(event);
+            event.character = static_cast<uint16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            event.character = static_cast<uint16_t>(code);
+        }
+        out.push_back(event);
+    }
+}
+
+} // namespace
+
+uint32_t handheldKeyFor(SDL_Keycode key) {
+    for (const KeyRun& run : keyTable) {
+        if (key >= run.first && key <= run.last)
+            return run.handheld + static_cast<uint32_t>(key - run.first);
+    }
+    return 0;
+}
+
+std::vector<SDL_Keycode> desktopKeysFor(uint32_t handheldKey) {
+    std::vector<SDL_Keycode> keys;
+    for (const KeyRun& run : keyTable) {
+        uint32_t count = static_cast<uint32_t>(run.last - run.first) + 1;
+        if (handheldKey >= run.handheld && handheldKey < run.handheld + count)
+            keys.push_back(run.first + static_cast<SDL_Keycode>(handheldKey - run.handheld));
+    }
+    return keys;
+}
+
+DesktopCommand desktopCommandFor(const SDL_KeyboardEvent& event) {
+    SDL_Keycode key = event.keysym.sym;
+    uint16_t mod = event.keysym.mod;
+    if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)))
+        return DesktopCommand::ToggleFullScreen;
+    if (key == SDLK_m && (mod & KMOD_CTRL))
+        return DesktopCommand::ToggleMute;
+    return DesktopCommand::None;
+}
+
+void translateEvent(const SDL_Event& event, std::vector<InputEvent>& out) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (desktopCommandFor(event.key) != DesktopCommand::None)
+            return;
+        uint32_t key = handheldKeyFor(event.key.keysym.sym);
+        if (key == 0)
+            return;
+        InputEvent e{event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp};
+        e.key = key;
+        e.repeat = event.type == SDL_KEYDOWN && event.key.repeat != 0;
+        out.push_back(e);
+        return;
+    }
+    case SDL_TEXTINPUT:
+        // Ctrl+M also types an "m" on some systems; the desktop kept that key for itself.
+        if (SDL_GetModState() & KMOD_CTRL)
+            return;
+        appendText(event.text.text, out);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT || !onScreen(event.button.x, event.button.y))
+            return;
+        InputEvent e{event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::TapDown : InputEvent::Kind::TapUp};
+        e.position = {event.button.x, event.button.y};
+        out.push_back(e);
+        return;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            out.push_back({InputEvent::Kind::FocusLost});
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            out.push_back({InputEvent::Kind::FocusGained});
+        return;
+    case SDL_QUIT:
+        out.push_back({InputEvent::Kind::Close});
+        return;
+    default:
+        return;
+    }
+}

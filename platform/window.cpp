@@ -1,0 +1,121 @@
+#include "platform/window.h"
+
+#include "platform/host.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/window_manager.h"
+
+namespace {
+
+WindowManager& windows() { return System::current().windows(); }
+
+} // namespace
+
+bool registerClass(const WindowClass& windowClass) { return windows().registerClass(windowClass); }
+
+WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
+                          int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner) {
+    Rect rect{0, 0, screenWidth, mainScreenHeight};
+    if (x != CW_USEDEFAULT && y != CW_USEDEFAULT && width != CW_USEDEFAULT && height != CW_USEDEFAULT)
+        rect = {x, y, x + width, y + height};
+    return windows().createWindow(exStyle, className, title, style, rect, owner);
+}
+
+bool destroyWindow(WindowHandle window) { return windows().destroyWindow(window); }
+bool isWindow(WindowHandle window) { return windows().isWindow(window); }
+WindowHandle findWindow(std::string_view className, std::string_view title) {
+    return windows().findWindow(className, title);
+}
+WindowHandle findOwnedWindow(WindowHandle owner, std::string_view className) {
+    return windows().findOwnedWindow(owner, className);
+}
+std::string_view windowClassName(WindowHandle window) { return windows().className(window); }
+bool bringToFront(WindowHandle window) { return windows().bringToFront(window); }
+bool showWindow(WindowHandle window, int32_t showCode) { return windows().showWindow(window, showCode != SW_HIDE); }
+bool isWindowVisible(WindowHandle window) { return windows().isVisible(window); }
+void updateWindow(WindowHandle window) { windows().updateWindow(window); }
+WindowHandle ownerOf(WindowHandle window) { return windows().ownerOf(window); }
+Rect windowRect(WindowHandle window) { return windows().windowRect(window); }
+Rect clientRect(WindowHandle window) {
+    Rect r = windows().windowRect(window);
+    return {0, 0, r.width(), r.height()};
+}
+bool moveWindow(WindowHandle window, const Rect& rect) { return windows().moveWindow(window, rect); }
+void setWindowData(WindowHandle window, intptr_t data) { windows().setData(window, data); }
+intptr_t windowData(WindowHandle window) { return windows().data(window); }
+std::string_view windowTitle(WindowHandle window) { return windows().title(window); }
+
+int32_t defaultWindowProcedure(WindowHandle window, uint32_t message, uint32_t, int32_t) {
+    switch (message) {
+    case WM_CLOSE:
+        destroyWindow(window);
+        return 0;
+    case WM_PAINT:
+        endPaint(window, beginPaint(window));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool postMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
+    return windows().postMessage(window, message, wParam, lParam);
+}
+int32_t sendMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
+    return windows().sendMessage(window, message, wParam, lParam);
+}
+int32_t getMessage(Message& message) { return windows().getMessage(message); }
+void translateMessage(const Message&) {}
+int32_t dispatchMessage(const Message& message) { return windows().dispatchMessage(message); }
+void postQuitMessage(int32_t code) { windows().postQuitMessage(code); }
+
+bool runModalLoop(const bool& done) {
+    Message message;
+    while (!done) {
+        if (getMessage(message) == 0) {
+            postQuitMessage(static_cast<int32_t>(message.wParam));
+            return false;
+        }
+        translateMessage(message);
+        dispatchMessage(message);
+    }
+    return true;
+}
+
+void invalidate(WindowHandle window, bool erase) { windows().invalidate(window, erase); }
+DrawingContext* beginPaint(WindowHandle window) { return windows().beginPaint(window); }
+void endPaint(WindowHandle, DrawingContext* context) { windows().releaseContext(context); }
+DrawingContext* windowContext(WindowHandle window) { return windows().windowContext(window); }
+void releaseWindowContext(WindowHandle, DrawingContext* context) { windows().releaseContext(context); }
+Surface framebuffer() { return windows().framebuffer(); }
+
+WindowHandle activeWindow() { return windows().activeWindow(); }
+WindowHandle focusWindow() { return windows().focusWindow(); }
+WindowHandle setFocus(WindowHandle window) { return windows().setFocus(window); }
+
+bool isKeyHeld(uint32_t key) { return System::current().host().isKeyHeld(key); }
+bool associateAppButton(uint32_t key, WindowHandle window) { return windows().associateAppButton(key, window); }
+WindowHandle appButtonOwner(uint32_t key) { return windows().appButtonOwner(key); }
+
+bool setTimer(WindowHandle window, uint32_t id, uint32_t periodMs) { return windows().setTimer(window, id, periodMs); }
+bool killTimer(WindowHandle window, uint32_t id) { return windows().killTimer(window, id); }
+
+uint32_t tickCount() { return System::current().host().now(); }
+void seedRandom(uint32_t seed) { windows().seedRandom(seed); }
+uint32_t randomValue() { return windows().randomValue(); }
+
+void playWave(std::span<const unsigned char> wave, bool wait) {
+    if (wave.empty())
+        return;
+    // A sound that holds the program is heard with the picture it belongs to.
+    if (wait)
+        windows().presentIfChanged();
+    System::current().host().playSound(wave, resourceNameOf(wave.data()), wait);
+}
+
+bool shellOpen(std::string_view target) {
+    if (target.empty())
+        return false;
+    System::current().host().openTarget(target);
+    return true;
+}

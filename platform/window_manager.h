@@ -1,0 +1,133 @@
+#pragma once
+// The state behind window.h: windows in stacking order, the message queue, paint and timer flags,
+// activation, the device framebuffer. Reached through System::current().windows(); the functions
+// of window.h are its public face.
+#include "platform/graphics/drawing_context.h"
+#include "platform/host.h"
+#include "platform/window.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class WindowManager {
+public:
+    explicit WindowManager(Host& host);
+    ~WindowManager();
+
+    bool registerClass(const WindowClass& windowClass);
+    WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
+                              const Rect& rect, WindowHandle owner);
+    bool destroyWindow(WindowHandle window);
+    bool isWindow(WindowHandle window) const { return find(window) != nullptr; }
+    WindowHandle findWindow(std::string_view className, std::string_view title) const;
+    WindowHandle findOwnedWindow(WindowHandle owner, std::string_view className) const;
+    bool bringToFront(WindowHandle window);
+    bool showWindow(WindowHandle window, bool visible);
+    bool isVisible(WindowHandle window) const;
+    void updateWindow(WindowHandle window);
+    WindowHandle ownerOf(WindowHandle window) const;
+    Rect windowRect(WindowHandle window) const;
+    bool moveWindow(WindowHandle window, const Rect& rect);
+    void setData(WindowHandle window, intptr_t data);
+    intptr_t data(WindowHandle window) const;
+    std::string_view title(WindowHandle window) const;
+    std::string_view className(WindowHandle window) const;
+
+    bool postMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam);
+    int32_t sendMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam);
+    int32_t getMessage(Message& message);
+    int32_t dispatchMessage(const Message& message);
+    void postQuitMessage(int32_t code);
+
+    void invalidate(WindowHandle window, bool erase);
+    DrawingContext* beginPaint(WindowHandle window);
+    DrawingContext* windowContext(WindowHandle window);
+    void releaseContext(DrawingContext* context);
+    Surface framebuffer() { return {m_framebuffer.data(), screenWidth, screenHeight, screenWidth}; }
+    // Shows the framebuffer when it differs from what the host shows.
+    void presentIfChanged();
+
+    WindowHandle activeWindow() const { return m_active; }
+    WindowHandle focusWindow() const { return m_focus; }
+    WindowHandle setFocus(WindowHandle window);
+
+    bool associateAppButton(uint32_t key, WindowHandle window);
+    WindowHandle appButtonOwner(uint32_t key) const;
+
+    bool setTimer(WindowHandle window, uint32_t id, uint32_t periodMs);
+    bool killTimer(WindowHandle window, uint32_t id);
+
+    void seedRandom(uint32_t seed);
+    uint32_t randomValue();
+
+private:
+    struct ClassRecord {
+        std::string name;
+        WindowProcedure procedure = nullptr;
+        uint32_t style = 0;
+        Brush background;
+    };
+    struct WindowRecord {
+        WindowHandle handle = noWindow;
+        size_t classIndex = 0;
+        std::string title;
+        uint32_t style = 0;
+        uint32_t exStyle = 0;
+        Rect rect;
+        WindowHandle owner = noWindow;
+        intptr_t data = 0;
+        bool visible = false;
+        bool needsPaint = false;
+        bool needsErase = false;
+        bool destroying = false;
+    };
+    struct Timer {
+        WindowHandle window = noWindow;
+        uint32_t id = 0;
+        uint32_t period = 0;
+        uint32_t due = 0;
+    };
+    static constexpr size_t queueCapacity = 1024;
+    static constexpr size_t timerCapacity = 32;
+    static constexpr size_t contextCapacity = 8;
+    static constexpr int32_t appButtonCount = 6;
+
+    WindowRecord* find(WindowHandle window);
+    const WindowRecord* find(WindowHandle window) const;
+    bool canActivate(const WindowRecord& record) const;
+    void activate(WindowHandle window);
+    WindowHandle topmostActivatable(WindowHandle except) const;
+    WindowHandle mainWindow() const;
+    WindowHandle windowAt(Point screenPoint) const;
+    Rect visibleArea(const WindowRecord& record) const;
+    void handleInput(const InputEvent& event);
+    void routeKey(uint32_t message, uint32_t key, int32_t lParam);
+    bool pumpHost();
+    bool nextPaint(Message& message);
+    bool nextTimer(Message& message);
+    int32_t timeUntilNextTimer();
+    uint32_t now() { return m_host.now(); }
+
+    Host& m_host;
+    std::vector<ClassRecord> m_classes;
+    std::vector<WindowRecord> m_windows; // back to front
+    WindowHandle m_nextHandle = 1;
+    std::array<Message, queueCapacity> m_queue{};
+    size_t m_queueHead = 0;
+    size_t m_queueSize = 0;
+    bool m_quitPosted = false;
+    int32_t m_quitCode = 0;
+    std::array<Timer, timerCapacity> m_timers{};
+    std::array<WindowHandle, appButtonCount> m_appButtons{};
+    WindowHandle m_active = noWindow;
+    WindowHandle m_focus = noWindow;
+    WindowHandle m_tapWindow = noWindow;
+    std::array<std::optional<DrawingContext>, contextCapacity> m_contexts;
+    std::vector<Pixel> m_framebuffer;
+    std::vector<Pixel> m_shown;
+    bool m_everShown = false;
+    uint64_t m_random = 0;
+};

@@ -1,0 +1,64 @@
+#include "tests/support/platform_fixture.h"
+
+#include <atomic>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+PlatformTest* currentTest = nullptr;
+
+int32_t recordingProcedure(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
+    Message m{window, message, wParam, lParam};
+    currentTest->log.push_back(m);
+    if (currentTest->onMessage && currentTest->onMessage(m))
+        return 0;
+    return defaultWindowProcedure(window, message, wParam, lParam);
+}
+
+std::filesystem::path uniqueFolder() {
+    static std::atomic<int> counter{0};
+    auto name = "zandrop-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    auto path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+} // namespace
+
+PlatformTest::PlatformTest() : folder(uniqueFolder()) {
+    currentTest = this;
+    system.emplace(host, folder / "registry.reg");
+    registerClass({"Recording", recordingProcedure, 0, whiteBrush});
+}
+
+PlatformTest::~PlatformTest() {
+    system.reset();
+    currentTest = nullptr;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+WindowHandle PlatformTest::makeWindow(std::string_view title, WindowHandle owner, uint32_t exStyle) {
+    return createWindow(exStyle, "Recording", title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, owner);
+}
+
+int32_t PlatformTest::runLoop() {
+    Message message;
+    while (getMessage(message) == 1) {
+        translateMessage(message);
+        dispatchMessage(message);
+    }
+    return static_cast<int32_t>(message.wParam);
+}
+
+std::vector<Message> PlatformTest::received(uint32_t messageNumber) const {
+    std::vector<Message> out;
+    for (const Message& m : log) {
+        if (m.message == messageNumber)
+            out.push_back(m);
+    }
+    return out;
+}
