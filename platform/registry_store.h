@@ -1,17 +1,81 @@
 #pragma once
 // The registry behind registry.h, kept in memory and mirrored to one text file.
+//
+// Keys are named by paths such as "Software\Zandrop", matched without regard to ASCII case and kept
+// with the case they were created with; each key stands alone, so its parent paths need not exist.
+// A value holds bytes of any type (REG_BINARY, REG_DWORD, ...). Handles are small integers from a
+// table of maxOpenKeys; -1 is none, and a closed or unknown handle makes every call fail.
+//
+// The file is read once, at construction, up to maxFileBytes; a missing file is an empty registry.
+// Every change (setValue, and createKey when it creates) rewrites it whole through a temporary file
+// in the same folder that is flushed and renamed over the old one, so the file on disk is always
+// either the old one or the new one. A file that held anything this store cannot keep (a line it
+// cannot read, a cut-off end, a comment) is copied aside as "<file>.damaged" (or "<file>.damaged.N"
+// when that name is taken) before it is first replaced, with one line on standard error; when no
+// copy can be made the file is never replaced.
+//
+// When the file cannot be written the change still holds in memory for this run and goes out with
+// the next write that succeeds: setValue reports false, createKey still gives its key.
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 class RegistryStore {
-public:
+  public:
+    static constexpr int32_t maxOpenKeys = 16;
+    static constexpr size_t maxFileBytes = 1 << 20;
+
     explicit RegistryStore(std::filesystem::path file);
     ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
 
+    // False when the key does not exist, the path is not a valid key name or no handle is free.
     bool openKey(std::string_view path, int32_t& key);
+    // Opens the key, or creates it with the class string when it does not exist. False for a path
+    // or class string that cannot be stored, no free handle, or a registry already maxFileBytes.
     bool createKey(std::string_view path, std::string_view className, int32_t& key);
+    // `size` gives the buffer's size in bytes; `type` may be null, `buffer` null is a buffer of 0 bytes.
+    // A value that fits: its bytes fill the leading bytes of the buffer, `size` and `type` receive its
+    // size and type, true. A larger one: the buffer is left alone, `size` and `type` receive what it
+    // needs, false. A missing value or a bad handle: nothing is touched, false.
     bool queryValue(int32_t key, std::string_view name, uint32_t* type, void* buffer, uint32_t& size);
+    // Sets the value and rewrites the file; false when the file could not be written (the value holds
+    // in memory all the same), or, leaving everything unchanged, for a bad handle, a name that cannot
+    // be stored or a registry that would grow past maxFileBytes.
     bool setValue(int32_t key, std::string_view name, uint32_t type, const void* data, uint32_t size);
     void closeKey(int32_t key);
+
+  private:
+    struct Value {
+        std::string name;
+        uint32_t type = 0;
+        std::vector<uint8_t> data;
+    };
+    struct Key {
+        std::string path;
+        std::string className;
+        std::vector<Value> values;
+        std::unordered_map<std::string, int32_t> valueIndex; // by folded name
+    };
+
+    void load();
+    void parse(std::string_view text);
+    bool parseLine(std::string_view line, int32_t& currentKey);
+    int32_t findKey(std::string_view path) const;
+    int32_t allocateHandle(int32_t keyIndex);
+    Key* keyOf(int32_t handle);
+    std::string serialise() const;
+    bool writeFile(const std::string& text);
+    bool setAsideDamagedFile();
+
+    std::filesystem::path m_file;
+    std::vector<Key> m_keys;
+    std::unordered_map<std::string, int32_t> m_keyIndex; // by folded path
+    std::array<int32_t, maxOpenKeys> m_handles;          // index into m_keys, -1 for a free handle
+    bool m_damaged = false;                              // the file holds something the next write would lose
 };

@@ -1,0 +1,466 @@
+#include "platform/registry_store.h"
+#include "platform/system.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t typeBinary = 3;
+constexpr uint32_t typeDword = 4;
+constexpr std::string_view settingsKey = "Software\\Zandrop";
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& file, std::string_view text) {
+    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+ino_t inodeOf(const fs::path& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+std::vector<std::string> folderContents(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<uint8_t> dwordBytes(uint32_t value) {
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+            static_cast<uint8_t>(value >> 24)};
+}
+
+class RegistryStoreTest : public ::testing::Test {
+  protected:
+    RegistryStoreTest() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = fs::temp_directory_path() /
+                   ("zandrop-registry-" + std::to_string(::getpid()) + "-" + test->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    ~RegistryStoreTest() override { fs::remove_all(m_folder); }
+
+    fs::path file() const { return m_folder / "registry.reg"; }
+
+    static void setValue(RegistryStore& store, std::string_view name, uint32_t type,
+                         const std::vector<uint8_t>& data) {
+        int32_t key = -1;
+        ASSERT_TRUE(store.createKey(settingsKey, "Zandrop", key));
+        EXPECT_TRUE(store.setValue(key, name, type, data.data(), static_cast<uint32_t>(data.size())));
+        store.closeKey(key);
+    }
+
+    // The value's bytes, or nothing when it is missing or the key cannot be opened.
+    static std::optional<std::vector<uint8_t>> value(RegistryStore& store, std::string_view name,
+                                                     uint32_t* type = nullptr) {
+        int32_t key = -1;
+        if (!store.openKey(settingsKey, key)) {
+            return std::nullopt;
+        }
+        std::vector<uint8_t> buffer(4096);
+        auto size = static_cast<uint32_t>(buffer.size());
+        const bool found = store.queryValue(key, name, type, buffer.data(), size);
+        store.closeKey(key);
+        if (!found) {
+            return std::nullopt;
+        }
+        buffer.resize(size);
+        return buffer;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(RegistryStoreTest, ValuesSurviveANewStoreOnTheSameFile) {
+    std::vector<uint8_t> longValue(100);
+    for (size_t i = 0; i < longValue.size(); ++i) {
+        longValue[i] = static_cast<uint8_t>(i * 37);
+    }
+    struct Case {
+        std::string name;
+        uint32_t type;
+        std::vector<uint8_t> data;
+    };
+    const std::vector<Case> cases = {
+        {"Controls", typeBinary, {0,  0, 0, 0, 37, 0, 0, 0, 39, 0, 0, 0,
+                                  13, 0, 0, 0, 38, 0, 0, 0, 40, 0, 0, 0}},
+        {"HighestLevel", typeDword, dwordBytes(0xFEDCBA98)},
+        {"Long", typeBinary, longValue},
+        {"Empty", typeBinary, {}},
+        {"Quote \" and \\ back\\slash", typeBinary, {1, 2}},
+        {"", typeBinary, {9}},
+        {"ShortDword", typeDword, {1, 2}},
+        {"Other type", 7, {0x41, 0, 0}},
+    };
+    {
+        RegistryStore store(file());
+        for (const Case& c : cases) {
+            setValue(store, c.name, c.type, c.data);
+        }
+    }
+    RegistryStore reloaded(file());
+    int32_t key = -1;
+    EXPECT_TRUE(reloaded.openKey("SOFTWARE\\zandrop", key)) << "key names ignore case";
+    reloaded.closeKey(key);
+    for (const Case& c : cases) {
+        uint32_t type = 0;
+        EXPECT_EQ(value(reloaded, c.name, &type), c.data) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+    }
+    EXPECT_EQ(value(reloaded, "controls"), cases[0].data) << "value names ignore case";
+
+    // The class string and the case a name was first given survive a rewrite by the new store.
+    setValue(reloaded, "CONTROLS", typeBinary, {1});
+    const std::string text = readText(file());
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Zandrop]\n;class=\"Zandrop\"\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"Controls\"=hex:01\n"), std::string::npos) << text;
+}
+
+TEST_F(RegistryStoreTest, WritesTheExportedRegistryForm) {
+    RegistryStore store(file());
+    int32_t key = -1;
+    ASSERT_TRUE(store.createKey(settingsKey, "", key));
+    const std::vector<uint8_t> controls = {0,  0, 0, 0, 37, 0, 0, 0, 39, 0, 0, 0,
+                                           13, 0, 0, 0, 38, 0, 0, 0, 40, 0, 0, 0};
+    const uint32_t level = 12;
+    EXPECT_TRUE(store.setValue(key, "Controls", typeBinary, controls.data(), 24));
+    EXPECT_TRUE(store.setValue(key, "HighestLevel", typeDword, &level, 4));
+    store.closeKey(key);
+    EXPECT_EQ(readText(file()),
+              "REGEDIT4\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Zandrop]\n"
+              "\"Controls\"=hex:00,00,00,00,25,00,00,00,27,00,00,00,0d,00,00,00,26,00,00,00,28,00,00,00\n"
+              "\"HighestLevel\"=dword:0000000c\n");
+
+    // A long value goes on over further lines, 32 bytes to a line.
+    setValue(store, "Long", typeBinary, std::vector<uint8_t>(40, 0xAB));
+    std::string longLines = "\"Long\"=hex:";
+    for (int32_t i = 0; i < 40; ++i) {
+        longLines += i == 0 ? "ab" : i == 32 ? ",\\\n  ab" : ",ab";
+    }
+    EXPECT_NE(readText(file()).find(longLines + "\n"), std::string::npos) << readText(file());
+}
+
+TEST_F(RegistryStoreTest, ReadsOnlyWhatFitsTheBuffer) {
+    RegistryStore store(file());
+    setValue(store, "Eight", typeBinary, {1, 2, 3, 4, 5, 6, 7, 8});
+    int32_t key = -1;
+    ASSERT_TRUE(store.openKey(settingsKey, key));
+
+    struct Case {
+        const char* name;
+        uint32_t bufferSize;
+        bool found;
+        uint32_t reportedSize;
+        uint32_t reportedType;
+        std::array<uint8_t, 12> buffer;
+    };
+    constexpr uint8_t o = 0xEE; // untouched
+    const Case cases[] = {
+        {"Eight", 12, true, 8, typeBinary, {1, 2, 3, 4, 5, 6, 7, 8, o, o, o, o}},
+        {"Eight", 8, true, 8, typeBinary, {1, 2, 3, 4, 5, 6, 7, 8, o, o, o, o}},
+        {"Eight", 7, false, 8, typeBinary, {o, o, o, o, o, o, o, o, o, o, o, o}},
+        {"Eight", 0, false, 8, typeBinary, {o, o, o, o, o, o, o, o, o, o, o, o}},
+        {"Missing", 12, false, 12, 99, {o, o, o, o, o, o, o, o, o, o, o, o}},
+    };
+    for (const Case& c : cases) {
+        std::array<uint8_t, 12> buffer;
+        buffer.fill(o);
+        uint32_t size = c.bufferSize;
+        uint32_t type = 99;
+        EXPECT_EQ(store.queryValue(key, c.name, &type, buffer.data(), size), c.found)
+            << c.name << " " << c.bufferSize;
+        EXPECT_EQ(size, c.reportedSize) << c.name << " " << c.bufferSize;
+        EXPECT_EQ(type, c.reportedType) << c.name << " " << c.bufferSize;
+        EXPECT_EQ(buffer, c.buffer) << c.name << " " << c.bufferSize;
+    }
+    uint32_t size = 100;
+    EXPECT_FALSE(store.queryValue(key, "Eight", nullptr, nullptr, size)) << "no buffer holds nothing";
+    EXPECT_EQ(size, 8u);
+    store.closeKey(key);
+}
+
+TEST_F(RegistryStoreTest, BadHandlesAndKeyNamesFailCleanly) {
+    RegistryStore store(file());
+    int32_t key = 5;
+    EXPECT_FALSE(store.openKey(settingsKey, key)) << "no such key yet";
+    EXPECT_EQ(key, -1);
+    for (std::string_view path : {"", "\\Software", "Software\\", "Software\\\\Zandrop", "Soft\nware"}) {
+        EXPECT_FALSE(store.createKey(path, "", key)) << path;
+        EXPECT_EQ(key, -1) << path;
+    }
+    EXPECT_FALSE(fs::exists(file())) << "nothing was created";
+
+    ASSERT_TRUE(store.createKey(settingsKey, "", key));
+    EXPECT_FALSE(store.setValue(key, "Line\nbreak", typeBinary, "x", 1));
+    store.closeKey(key);
+    const uint32_t data = 1;
+    for (int32_t bad : {key, -1, RegistryStore::maxOpenKeys, 1000}) {
+        uint32_t size = 4;
+        EXPECT_FALSE(store.setValue(bad, "A", typeDword, &data, 4)) << bad;
+        EXPECT_FALSE(store.queryValue(bad, "A", nullptr, &size, size)) << bad;
+        store.closeKey(bad);
+    }
+
+    std::array<int32_t, RegistryStore::maxOpenKeys> open{};
+    for (int32_t& handle : open) {
+        ASSERT_TRUE(store.openKey(settingsKey, handle));
+    }
+    EXPECT_FALSE(store.openKey(settingsKey, key)) << "every handle is taken";
+    EXPECT_FALSE(store.createKey("Software\\Other", "", key)) << "every handle is taken";
+    store.closeKey(open[3]);
+    EXPECT_TRUE(store.openKey(settingsKey, key));
+    EXPECT_TRUE(store.setValue(key, "A", typeDword, &data, 4));
+}
+
+TEST_F(RegistryStoreTest, ReplacesTheFileWhole) {
+    {
+        RegistryStore store(file());
+        setValue(store, "First", typeBinary, {1});
+    }
+    const ino_t before = inodeOf(file());
+    RegistryStore store(file());
+    setValue(store, "Second", typeDword, dwordBytes(2));
+    EXPECT_NE(inodeOf(file()), before) << "a new file was renamed over the old one";
+    EXPECT_EQ(folderContents(m_folder), std::vector<std::string>{"registry.reg"})
+        << "no temporary file is left";
+
+    const std::string written = readText(file());
+    RegistryStore reloaded(file());
+    EXPECT_EQ(value(reloaded, "First"), std::vector<uint8_t>{1});
+    EXPECT_EQ(value(reloaded, "Second"), dwordBytes(2));
+
+    int32_t key = -1;
+    ASSERT_TRUE(reloaded.createKey(settingsKey, "Other class", key));
+    EXPECT_EQ(readText(file()), written) << "opening an existing key writes nothing";
+    std::vector<uint8_t> huge(RegistryStore::maxFileBytes);
+    EXPECT_FALSE(reloaded.setValue(key, "Huge", typeBinary, huge.data(), static_cast<uint32_t>(huge.size())));
+    EXPECT_EQ(readText(file()), written) << "a value the file cannot hold is refused";
+    reloaded.closeKey(key);
+    EXPECT_EQ(value(reloaded, "Huge"), std::nullopt);
+}
+
+TEST_F(RegistryStoreTest, CreatesTheFolderAndKeepsValuesItCannotWrite) {
+    const fs::path nested = m_folder / "a" / "b" / "registry.reg";
+    {
+        RegistryStore store(nested);
+        setValue(store, "A", typeBinary, {1});
+    }
+    RegistryStore reloaded(nested);
+    EXPECT_EQ(value(reloaded, "A"), std::vector<uint8_t>{1});
+
+    writeText(m_folder / "plain", "a file where a folder should be");
+    RegistryStore store(m_folder / "plain" / "registry.reg");
+    int32_t key = -1;
+    ASSERT_TRUE(store.createKey(settingsKey, "", key)) << "the key exists in memory";
+    const uint32_t level = 3;
+    EXPECT_FALSE(store.setValue(key, "HighestLevel", typeDword, &level, 4))
+        << "the file could not be written";
+    store.closeKey(key);
+    EXPECT_EQ(value(store, "HighestLevel"), dwordBytes(3)) << "the value holds for this run";
+}
+
+// A registry file as a person might have left it: what can be read is kept, and the file is copied
+// aside before it is first replaced.
+TEST_F(RegistryStoreTest, KeepsWhatParsesOfADamagedFile) {
+    const std::string section = "[HKEY_CURRENT_USER\\Software\\Zandrop]\n";
+    std::string noise;
+    uint32_t seed = 12345;
+    for (int32_t i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        noise += static_cast<char>(seed >> 16);
+    }
+    const std::string tooLarge = "REGEDIT4\n\n" + section + "\"A\"=dword:00000001\n\"C\"=hex:" +
+                                 std::string(RegistryStore::maxFileBytes, '0') + "\n\"B\"=dword:00000002\n";
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::pair<std::string, uint32_t>> kept;
+        std::vector<std::string> lost;
+    };
+    const std::vector<Case> cases = {
+        {"a line of garbage",
+         "REGEDIT4\n\n" + section + "\"A\"=dword:00000001\nnot a line\n\"B\"=dword:00000002\n",
+         {{"A", 1}, {"B", 2}},
+         {}},
+        {"half a line", "REGEDIT4\n\n" + section + "\"A\"=dword:00000001\n\"B\"=dwo", {{"A", 1}}, {"B"}},
+        {"cut off after a continued line",
+         "REGEDIT4\n\n" + section + "\"A\"=dword:00000001\n\"B\"=hex:01,02,\\\n",
+         {{"A", 1}},
+         {"B"}},
+        {"binary noise", noise + "\n" + section + "\"A\"=dword:00000001\n", {{"A", 1}}, {}},
+        {"a huge line",
+         "REGEDIT4\n\n" + section + std::string(300000, 'x') + "\n\"A\"=dword:00000001\n",
+         {{"A", 1}},
+         {}},
+        {"more than the file may hold", tooLarge, {{"A", 1}}, {"B", "C"}},
+        {"no header", section + "\"A\"=dword:00000001\n", {{"A", 1}}, {}},
+        {"another root",
+         "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Zandrop]\n\"B\"=dword:00000002\n" + section +
+             "\"A\"=dword:00000001\n",
+         {{"A", 1}},
+         {"B"}},
+        {"a comment", "REGEDIT4\n\n" + section + "; a note\n\"A\"=dword:00000001\n", {{"A", 1}}, {}},
+        {"a value twice",
+         "REGEDIT4\n\n" + section + "\"A\"=dword:00000009\n\"a\"=dword:00000001\n",
+         {{"A", 1}},
+         {}},
+        {"a string value",
+         "REGEDIT4\n\n" + section + "\"B\"=\"text\"\n\"A\"=dword:00000001\n",
+         {{"A", 1}},
+         {"B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        writeText(file(), c.text);
+        {
+            RegistryStore store(file());
+            for (const auto& [name, number] : c.kept) {
+                EXPECT_EQ(value(store, name), dwordBytes(number)) << name;
+            }
+            for (const std::string& name : c.lost) {
+                EXPECT_EQ(value(store, name), std::nullopt) << name;
+            }
+            EXPECT_EQ(readText(file()), c.text) << "reading changes nothing";
+
+            ::testing::internal::CaptureStderr();
+            setValue(store, "New", typeBinary, {7});
+            setValue(store, "New", typeBinary, {8});
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("registry.reg.damaged"), std::string::npos) << said;
+        }
+        EXPECT_EQ(folderContents(m_folder),
+                  (std::vector<std::string>{"registry.reg", "registry.reg.damaged"}));
+        EXPECT_TRUE(readText(m_folder / "registry.reg.damaged") == c.text)
+            << "the copy is the file as it was";
+
+        ::testing::internal::CaptureStderr();
+        RegistryStore reloaded(file());
+        setValue(reloaded, "New", typeBinary, {9});
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the rewritten file is whole";
+        for (const auto& [name, number] : c.kept) {
+            EXPECT_EQ(value(reloaded, name), dwordBytes(number)) << name;
+        }
+        EXPECT_EQ(folderContents(m_folder),
+                  (std::vector<std::string>{"registry.reg", "registry.reg.damaged"}));
+    }
+}
+
+TEST_F(RegistryStoreTest, AnEarlierCopyIsNotOverwritten) {
+    writeText(m_folder / "registry.reg.damaged", "an earlier copy");
+    writeText(file(), "garbage\n");
+    RegistryStore store(file());
+    ::testing::internal::CaptureStderr();
+    setValue(store, "A", typeBinary, {1});
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("registry.reg.damaged.1"), std::string::npos);
+    EXPECT_EQ(readText(m_folder / "registry.reg.damaged"), "an earlier copy");
+    EXPECT_EQ(readText(m_folder / "registry.reg.damaged.1"), "garbage\n");
+}
+
+TEST_F(RegistryStoreTest, ReadsRegeditsOwnForms) {
+    writeText(file(), "REGEDIT4\r\n\r\n"
+                      "[hkey_current_user\\Software\\Zandrop]\r\n"
+                      "\"Controls\"=HEX:0,1,\\\r\n"
+                      "  FF,\\\r\n"
+                      "  0a\r\n"
+                      "\"HighestLevel\"=DWORD:C\r\n"
+                      "@=hex(0):\r\n"
+                      "\r\n");
+    RegistryStore store(file());
+    uint32_t type = 0;
+    EXPECT_EQ(value(store, "Controls", &type), (std::vector<uint8_t>{0, 1, 0xFF, 0x0A}));
+    EXPECT_EQ(type, typeBinary);
+    EXPECT_EQ(value(store, "HighestLevel", &type), dwordBytes(12));
+    EXPECT_EQ(type, typeDword);
+    EXPECT_EQ(value(store, "", &type), std::vector<uint8_t>{});
+    EXPECT_EQ(type, 0u);
+
+    ::testing::internal::CaptureStderr();
+    setValue(store, "New", typeBinary, {1});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(folderContents(m_folder), std::vector<std::string>{"registry.reg"});
+}
+
+TEST_F(RegistryStoreTest, NeverReplacesWhatItCannotRead) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }},
+        {"a pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        c.make(file());
+        const fs::file_type kind = fs::symlink_status(file()).type();
+        RegistryStore store(file());
+        int32_t key = -1;
+        ASSERT_TRUE(store.createKey(settingsKey, "", key));
+        const uint32_t level = 3;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(store.setValue(key, "HighestLevel", typeDword, &level, 4));
+        ::testing::internal::GetCapturedStderr();
+        store.closeKey(key);
+        EXPECT_EQ(fs::symlink_status(file()).type(), kind);
+        EXPECT_EQ(folderContents(m_folder), std::vector<std::string>{"registry.reg"});
+    }
+}
+
+TEST(DefaultRegistryPath, FollowsTheConfigFolder) {
+    struct Case {
+        const char* configHome; // null: unset
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/xdg", "/home/a", "/xdg/zandrop/registry.reg"},
+        {nullptr, "/home/a", "/home/a/.config/zandrop/registry.reg"},
+        {"", "/home/a", "/home/a/.config/zandrop/registry.reg"},
+        {"relative", "/home/a", "/home/a/.config/zandrop/registry.reg"},
+    };
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string config = savedConfig ? savedConfig : "";
+    const std::string home = savedHome ? savedHome : "";
+    for (const Case& c : cases) {
+        if (c.configHome != nullptr) {
+            ::setenv("XDG_CONFIG_HOME", c.configHome, 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(defaultRegistryPath(), fs::path(c.expected)) << (c.configHome ? c.configHome : "(unset)");
+    }
+    savedConfig ? ::setenv("XDG_CONFIG_HOME", config.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+}
+
+} // namespace
