@@ -25,7 +25,7 @@
 #include <vector>
 
 class RegistryStore {
-  public:
+public:
     static constexpr int32_t maxOpenKeys = 16;
     static constexpr size_t maxFileBytes = 1 << 20;
 
@@ -50,7 +50,7 @@ class RegistryStore {
     bool setValue(int32_t key, std::string_view name, uint32_t type, const void* data, uint32_t size);
     void closeKey(int32_t key);
 
-  private:
+private:
     struct Value {
         std::string name;
         uint32_t type = 0;

@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 
+#include <array>
 #include <cstdint>
 
 class ControlKeys {
@@ -20,3 +21,8 @@ public:
     uint32_t rotateCCW = VK_UP;
     uint32_t dropPiece = VK_DOWN;
 };
+
+// The five actions in their order: the order of the action list and of the stored key codes.
+inline constexpr std::array<uint32_t ControlKeys::*, 5> controlKeyFields = {
+    &ControlKeys::moveLeft, &ControlKeys::moveRight, &ControlKeys::rotateCW, &ControlKeys::rotateCCW,
+    &ControlKeys::dropPiece};

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,7 +53,7 @@ std::vector<uint8_t> dwordBytes(uint32_t value) {
 }
 
 class RegistryStoreTest : public ::testing::Test {
-  protected:
+protected:
     RegistryStoreTest() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         m_folder = fs::temp_directory_path() /

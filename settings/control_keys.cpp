@@ -1,0 +1,20 @@
+#include "settings/control_keys.h"
+
+ControlKeys::~ControlKeys() {
+    releaseAppKeys();
+}
+
+void ControlKeys::bindAppKeys(WindowHandle window) const {
+    for (uint32_t ControlKeys::*field : controlKeyFields) {
+        const uint32_t key = this->*field;
+        if (key >= VK_APP1 && key <= VK_APP6) {
+            associateAppButton(key, window);
+        }
+    }
+}
+
+void ControlKeys::releaseAppKeys() const {
+    for (uint32_t key = VK_APP1; key <= VK_APP6; ++key) {
+        associateAppButton(key, noWindow);
+    }
+}
