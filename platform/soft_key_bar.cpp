@@ -1,9 +1,12 @@
 #include "platform/soft_key_bar.h"
 
+#include "platform/graphics/drawing_context.h"
+#include "platform/graphics/font.h"
 #include "platform/host.h"
 #include "platform/soft_key_bar_keys.h"
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -18,7 +21,12 @@ struct Button {
 struct Bar {
     std::array<Button, 2> buttons;
     int32_t count = 0;
+    Font font{{"Tahoma", 14, 700}};
 };
+
+constexpr Colour barColour{24, 28, 40};
+constexpr Colour lineColour{90, 100, 130};
+constexpr Colour labelColour{255, 255, 255};
 
 Bar* barOf(WindowHandle bar) {
     if (windowClassName(bar) != barClass)
@@ -37,8 +45,37 @@ Button* buttonOf(WindowHandle bar, uint32_t command) {
     return nullptr;
 }
 
+void paint(WindowHandle window) {
+    DrawingContext* context = beginPaint(window);
+    Bar* bar = barOf(window);
+    if (context && bar) {
+        Rect client = clientRect(window);
+        context->fillRect(client, Brush{barColour});
+        context->fillRect({0, 0, client.right, 1}, Brush{lineColour});
+        context->selectFont(&bar->font);
+        context->setTextColour(labelColour);
+        context->setTransparentText(true);
+        // The left label sits at the left edge, the right one at the right edge, each on its half.
+        const uint32_t formats[] = {DT_LEFT, DT_RIGHT};
+        for (int32_t i = 0; i < bar->count; ++i) {
+            const Button& button = bar->buttons[static_cast<size_t>(i)];
+            if (button.hidden)
+                continue;
+            int32_t half = client.right / 2;
+            Rect place = i == 0 ? Rect{4, 1, half, client.bottom} : Rect{half, 1, client.right - 4, client.bottom};
+            context->drawText(button.text, place, formats[i] | DT_SINGLELINE | DT_VCENTER);
+        }
+        context->selectFont(nullptr);
+    }
+    endPaint(window, context);
+}
+
 int32_t barProcedure(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
-    if (message == WM_DESTROY) {
+    switch (message) {
+    case WM_PAINT:
+        paint(window);
+        return 0;
+    case WM_DESTROY:
         delete barOf(window);
         setWindowData(window, 0);
         return 0;
@@ -51,7 +88,7 @@ int32_t barProcedure(WindowHandle window, uint32_t message, uint32_t wParam, int
 WindowHandle createSoftKeyBar(WindowHandle owner, std::span<const SoftKeyButtonSpec> buttons) {
     if (!isWindow(owner) || buttons.size() > 2 || findSoftKeyBar(owner) != noWindow)
         return noWindow;
-    registerClass({barClass, barProcedure, 0, {{0, 0, 0}}});
+    registerClass({barClass, barProcedure, 0, Brush{barColour}});
     WindowHandle bar = createWindow(WS_EX_NOACTIVATE, barClass, barClass, WS_VISIBLE, 0, mainScreenHeight,
                                     screenWidth, screenHeight - mainScreenHeight, owner);
     if (bar == noWindow)

@@ -21,3 +21,5 @@ System::~System() {
 }
 
 System& System::current() { return *currentSystem; }
+
+bool System::exists() { return currentSystem != nullptr; }

@@ -16,6 +16,7 @@ public:
     System& operator=(const System&) = delete;
 
     static System& current();
+    static bool exists();
 
     Host& host() { return m_host; }
     RegistryStore& registry() { return *m_registry; }

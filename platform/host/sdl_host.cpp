@@ -3,6 +3,7 @@
 #include "platform/host/sdl_keys.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
+#include "platform/system.h"
 
 #include <spawn.h>
 #include <csignal>
@@ -147,7 +148,8 @@ void SdlHost::openTarget(std::string_view target) {
 }
 
 void SdlHost::loadPreferences() {
-    if (m_preferencesLoaded)
+    // The preferences live in the handheld's registry, which exists only while it is switched on.
+    if (m_preferencesLoaded || !System::exists())
         return;
     m_preferencesLoaded = true;
     RegistryKey key;
@@ -163,7 +165,7 @@ void SdlHost::loadPreferences() {
 void SdlHost::toggleMute() {
     m_audio.setMuted(!m_audio.muted());
     RegistryKey key;
-    if (!createRegistryKey(preferencesKey, "Zandrop", key))
+    if (!System::exists() || !createRegistryKey(preferencesKey, "Zandrop", key))
         return;
     uint32_t muted = m_audio.muted() ? 1 : 0;
     setRegistryValue(key, mutedValue, REG_DWORD, &muted, sizeof muted);

@@ -1,9 +1,13 @@
 #include "platform/host/sdl_host.h"
 #include "platform/host/sdl_keys.h"
 
+#include "platform/messages.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -90,8 +94,9 @@ TEST(DesktopKeys, OnlyLeftClicksOnTheScreenAreTaps) {
         event.button.y = c.y;
         auto out = translated(event);
         ASSERT_EQ(out.size(), c.tap ? 1u : 0u) << c.x << "," << c.y;
-        if (c.tap)
+        if (c.tap) {
             EXPECT_EQ(out[0].position, (Point{c.x, c.y}));
+        }
     }
 }
 
