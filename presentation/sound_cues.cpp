@@ -1,0 +1,11 @@
+#include "presentation/sound_cues.h"
+
+#include "platform/resources.h"
+#include "platform/window.h"
+
+SoundImage loadSound(std::string_view name) { return findResource(name, "WAVE"); }
+
+void playSound(SoundImage image, bool wait) {
+    if (!image.empty())
+        playWave(image, wait);
+}

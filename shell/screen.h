@@ -1,0 +1,32 @@
+#pragma once
+// The base of the three full-window screens: the window and the back buffer's drawing context it
+// draws into, the messages it answers, and the soft keys of its window.
+#include "platform/geometry.h"
+#include "platform/window.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+class DrawingContext;
+
+class Screen {
+public:
+    virtual void getClientRect(Rect& rect);
+    virtual int32_t handleMessage(uint32_t message, uint32_t wParam, int32_t lParam) = 0;
+    // Gives up what the screen holds only while it is shown.
+    virtual void onDeactivate() = 0;
+    virtual ~Screen() = default;
+
+    // Soft-key buttons are named by their command. Without a soft-key bar these do nothing and
+    // isSoftKeyVisible reports false.
+    void setSoftKeyVisible(uint32_t command, bool visible);
+    void setSoftKeyTextFromString(uint32_t command, int32_t stringId);
+    void setSoftKeyText(uint32_t command, std::string_view text);
+    // At most capacity - 1 bytes and a terminator, never splitting a character; empty without a bar.
+    void getSoftKeyText(uint32_t command, char* buffer, size_t capacity);
+    bool isSoftKeyVisible(uint32_t command);
+
+    WindowHandle window = noWindow;
+    DrawingContext* surface = nullptr;
+};
