@@ -1,0 +1,39 @@
+#pragma once
+// Antialiased text from a DejaVu face, as coverage masks.
+#include "tools/artwork/mask.h"
+
+#include <string_view>
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+// A line of text: its coverage and where its pen line sits in the mask.
+struct TextMask {
+    Mask mask;
+    int baseline = 0;  // row of the mask on which the letters stand
+    int inkTop = 0;    // first row holding ink
+    int inkBottom = 0; // one past the last row holding ink
+};
+
+enum class Face { Sans, SansBold, SansBoldOblique, SerifBold, CondensedBold };
+
+class Lettering {
+public:
+    Lettering();
+    ~Lettering();
+    Lettering(const Lettering&) = delete;
+    Lettering& operator=(const Lettering&) = delete;
+
+    bool ready() const { return ready_; }
+    // pixelSize is the em size; with scale 1 the letters are hinted to the pixel grid, with a larger
+    // scale they are drawn that many times larger, unhinted, for effects before reduction.
+    // tracking adds that many pixels between letters.
+    TextMask render(Face face, std::string_view text, float pixelSize, int scale = 1,
+                    float tracking = 0.0f) const;
+
+private:
+    static constexpr int faceCount = 5;
+    FT_LibraryRec_* library_ = nullptr;
+    FT_FaceRec_* faces_[faceCount] = {};
+    bool ready_ = false;
+};

@@ -1,0 +1,81 @@
+#include "tools/artwork/mask.h"
+
+#include <algorithm>
+#include <cmath>
+
+Mask::Mask(int width, int height) : width_(width), height_(height), values_(static_cast<size_t>(width * height), 0.0f) {}
+
+Mask Mask::dilated(float radius) const {
+    int reach = static_cast<int>(std::ceil(radius)) + 1;
+    Mask out(width_, height_);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            float best = 0.0f;
+            for (int j = -reach; j <= reach && best < 1.0f; ++j)
+                for (int i = -reach; i <= reach; ++i) {
+                    float v = value(x + i, y + j);
+                    if (v <= best)
+                        continue;
+                    float d = std::sqrt(static_cast<float>(i * i + j * j));
+                    float weight = std::clamp(radius + 1.0f - d, 0.0f, 1.0f);
+                    best = std::max(best, v * weight);
+                }
+            out.at(x, y) = best;
+        }
+    return out;
+}
+
+Mask Mask::blurred(int radius) const {
+    // Three box passes come close to a Gaussian.
+    Mask current = *this;
+    for (int pass = 0; pass < 3; ++pass) {
+        Mask across(width_, height_);
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                float sum = 0.0f;
+                for (int i = -radius; i <= radius; ++i)
+                    sum += current.value(x + i, y);
+                across.at(x, y) = sum / static_cast<float>(2 * radius + 1);
+            }
+        Mask down(width_, height_);
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                float sum = 0.0f;
+                for (int j = -radius; j <= radius; ++j)
+                    sum += across.value(x, y + j);
+                down.at(x, y) = sum / static_cast<float>(2 * radius + 1);
+            }
+        current = down;
+    }
+    return current;
+}
+
+Mask Mask::reduced(int factor) const {
+    Mask out(width_ / factor, height_ / factor);
+    float weight = 1.0f / static_cast<float>(factor * factor);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            float sum = 0.0f;
+            for (int j = 0; j < factor; ++j)
+                for (int i = 0; i < factor; ++i)
+                    sum += value(x * factor + i, y * factor + j);
+            out.at(x, y) = sum * weight;
+        }
+    return out;
+}
+
+Mask Mask::without(const Mask& other, int x, int y) const {
+    Mask out = *this;
+    for (int j = 0; j < height_; ++j)
+        for (int i = 0; i < width_; ++i)
+            out.at(i, j) = std::max(0.0f, value(i, j) - other.value(i - x, j - y));
+    return out;
+}
+
+Mask Mask::padded(int margin) const {
+    Mask out(width_ + 2 * margin, height_ + 2 * margin);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            out.at(x + margin, y + margin) = value(x, y);
+    return out;
+}
