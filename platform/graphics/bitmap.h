@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/graphics/surface.h"
+
+#include <memory>
+
+// Pixels owned in memory, width x height, rows packed (stride = width). A null bitmap has no pixels;
+// drawing into it or from it does nothing. Move-only.
+class Bitmap {
+public:
+    // Sides beyond this are refused, so that width x height never overflows.
+    static constexpr int32_t maxSide = 8192;
+
+    Bitmap() = default;
+    // Opaque black; null when a side is not positive, exceeds maxSide or memory runs out.
+    Bitmap(int32_t width, int32_t height);
+
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(Bitmap&& other) noexcept;
+
+    bool isNull() const { return !pixels_; }
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    // A view of the pixels, writable although the bitmap is const: the view stays valid while the
+    // bitmap lives and is not assigned to. Null for a null bitmap.
+    Surface surface() const { return {pixels_.get(), width_, height_, width_}; }
+
+private:
+    std::unique_ptr<Pixel[]> pixels_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+};

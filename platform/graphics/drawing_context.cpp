@@ -1,0 +1,238 @@
+#include "platform/graphics/drawing_context.h"
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/font.h"
+#include "platform/messages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+Bitmap* DrawingContext::selectBitmap(Bitmap* bitmap) {
+    return std::exchange(bitmap_, bitmap);
+}
+Font* DrawingContext::selectFont(Font* font) {
+    return std::exchange(font_, font);
+}
+Pen DrawingContext::selectPen(const Pen& pen) {
+    return std::exchange(pen_, pen);
+}
+Brush DrawingContext::selectBrush(const Brush& brush) {
+    return std::exchange(brush_, brush);
+}
+
+void DrawingContext::setClip(const Rect& clip) {
+    clip_ = clip;
+    clipped_ = true;
+}
+
+void DrawingContext::removeClip() {
+    clipped_ = false;
+}
+
+DrawingContext::Target DrawingContext::target() const {
+    if (bitmap_) {
+        Surface surface = bitmap_->surface();
+        return {surface, {0, 0}, surface.bounds()};
+    }
+    return {target_, {area_.left, area_.top}, area_.intersected(target_.bounds())};
+}
+
+Rect DrawingContext::visible(const Target& target, const Rect& rect) const {
+    Rect inside = rect.translated(target.origin.x, target.origin.y).intersected(target.limit);
+    if (clipped_)
+        inside = inside.intersected(clip_.translated(target.origin.x, target.origin.y));
+    return inside;
+}
+
+void DrawingContext::fill(const Rect& rect, Pixel pixel) {
+    Target out = target();
+    Rect area = visible(out, rect);
+    if (area.isEmpty())
+        return;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        std::fill_n(out.surface.row(y) + area.left, area.width(), pixel);
+}
+
+void DrawingContext::fillRect(const Rect& rect, const Brush& brush) {
+    if (!brush.hollow)
+        fill(rect, brush.colour.toPixel());
+}
+
+void DrawingContext::outline(const Rect& rect, int32_t corner) {
+    if (rect.isEmpty() || (pen_.null && brush_.hollow))
+        return;
+    auto [left, top, right, bottom] = rect;
+    if (rect.width() < 3 || rect.height() < 3)
+        corner = 0;
+    if (!brush_.hollow)
+        fill({left + 1, top + 1, right - 1, bottom - 1}, brush_.colour.toPixel());
+    Pixel edge = (pen_.null ? brush_.colour : pen_.colour).toPixel();
+    fill({left + corner, top, right - corner, top + 1}, edge);
+    fill({left + corner, bottom - 1, right - corner, bottom}, edge);
+    fill({left, top + 1, left + 1, bottom - 1}, edge);
+    fill({right - 1, top + 1, right, bottom - 1}, edge);
+}
+
+void DrawingContext::rectangle(const Rect& rect) {
+    outline(rect, 0);
+}
+
+void DrawingContext::roundRect(const Rect& rect) {
+    outline(rect, 1);
+}
+
+void DrawingContext::focusRect(const Rect& rect) {
+    if (rect.isEmpty())
+        return;
+    Target out = target();
+    Point corner{rect.left + out.origin.x, rect.top + out.origin.y};
+    auto invertDots = [&](const Rect& edge) {
+        Rect area = visible(out, edge);
+        for (int32_t y = area.top; y < area.bottom; ++y) {
+            Pixel* row = out.surface.row(y);
+            for (int32_t x = area.left + ((area.left - corner.x + y - corner.y) & 1); x < area.right; x += 2)
+                row[x] ^= 0x00FFFFFFu;
+        }
+    };
+    auto [left, top, right, bottom] = rect;
+    invertDots({left, top, right, top + 1});
+    if (bottom - 1 > top)
+        invertDots({left, bottom - 1, right, bottom});
+    invertDots({left, top + 1, left + 1, bottom - 1});
+    if (right - 1 > left)
+        invertDots({right - 1, top + 1, right, bottom - 1});
+}
+
+template <typename RowCopy>
+void DrawingContext::transfer(const Rect& to, const DrawingContext& source, Point from, RowCopy copyRow) {
+    Target out = target();
+    Target in = source.target();
+    // From destination surface pixels to source surface pixels.
+    int32_t dx = from.x + in.origin.x - (to.left + out.origin.x);
+    int32_t dy = from.y + in.origin.y - (to.top + out.origin.y);
+    Rect area = visible(out, to).intersected(in.limit.translated(-dx, -dy));
+    if (area.isEmpty())
+        return;
+    bool upward = out.surface.pixels == in.surface.pixels && dy < 0;
+    for (int32_t i = 0; i < area.height(); ++i) {
+        int32_t y = upward ? area.bottom - 1 - i : area.top + i;
+        copyRow(out.surface.row(y) + area.left, in.surface.row(y + dy) + area.left + dx, area.width());
+    }
+}
+
+void DrawingContext::copyBlock(int32_t x, int32_t y, int32_t width, int32_t height,
+                               const DrawingContext& source, int32_t sourceX, int32_t sourceY) {
+    transfer({x, y, x + width, y + height}, source, {sourceX, sourceY},
+             [](Pixel* to, const Pixel* from, int32_t count) {
+                 std::memmove(to, from, static_cast<size_t>(count) * sizeof(Pixel));
+             });
+}
+
+void DrawingContext::copyBlockKeyed(int32_t x, int32_t y, int32_t width, int32_t height,
+                                    const DrawingContext& source, int32_t sourceX, int32_t sourceY) {
+    transfer({x, y, x + width, y + height}, source, {sourceX, sourceY},
+             [](Pixel* to, const Pixel* from, int32_t count) {
+                 for (int32_t i = 0; i < count; ++i) {
+                     if (from[i] != colourKey)
+                         to[i] = from[i];
+                 }
+             });
+}
+
+namespace {
+
+// The source pixel nearest to the centre of destination pixel i of n, when m source pixels map onto n:
+// floor((2i + 1) m / 2n), stepped without division.
+struct NearestStep {
+    int64_t quotient;
+    int64_t remainder;
+    int64_t stepQuotient;
+    int64_t stepRemainder;
+    int64_t denominator;
+
+    NearestStep(int64_t i, int64_t n, int64_t m)
+        : quotient((2 * i + 1) * m / (2 * n)), remainder((2 * i + 1) * m % (2 * n)),
+          stepQuotient(2 * m / (2 * n)), stepRemainder(2 * m % (2 * n)), denominator(2 * n) {}
+    void next() {
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++quotient;
+        }
+    }
+};
+
+int32_t nearest(int32_t i, int32_t n, int32_t m) {
+    return static_cast<int32_t>(NearestStep(i, n, m).quotient);
+}
+
+} // namespace
+
+void DrawingContext::stretchBlock(const Rect& to, const DrawingContext& source, const Rect& from) {
+    if (to.isEmpty() || from.isEmpty())
+        return;
+    Target out = target();
+    Target in = source.target();
+    Rect area = visible(out, to);
+    Rect dest = to.translated(out.origin.x, out.origin.y);
+    Rect src = from.translated(in.origin.x, in.origin.y);
+    int32_t w = dest.width(), h = dest.height(), sw = src.width(), sh = src.height();
+    auto sourceX = [&](int32_t x) { return src.left + nearest(x - dest.left, w, sw); };
+    auto sourceY = [&](int32_t y) { return src.top + nearest(y - dest.top, h, sh); };
+    // The mapping only grows, so the pixels with a source inside the source's limit form one run.
+    while (area.left < area.right && sourceX(area.left) < in.limit.left)
+        ++area.left;
+    while (area.right > area.left && sourceX(area.right - 1) >= in.limit.right)
+        --area.right;
+    while (area.top < area.bottom && sourceY(area.top) < in.limit.top)
+        ++area.top;
+    while (area.bottom > area.top && sourceY(area.bottom - 1) >= in.limit.bottom)
+        --area.bottom;
+    if (area.isEmpty())
+        return;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const Pixel* sourceRow = in.surface.row(sourceY(y)) + src.left;
+        Pixel* row = out.surface.row(y);
+        NearestStep column(area.left - dest.left, w, sw);
+        for (int32_t x = area.left; x < area.right; ++x, column.next())
+            row[x] = sourceRow[column.quotient];
+    }
+}
+
+void DrawingContext::drawText(std::string_view text, const Rect& rect, uint32_t format) {
+    if (!font_ || font_->isNull())
+        return;
+    Target out = target();
+    Rect area = visible(out, rect);
+    if (area.isEmpty())
+        return;
+    int32_t lineHeight = font_->cellHeight();
+    bool singleLine = (format & DT_SINGLELINE) != 0;
+    int32_t top = rect.top;
+    if (singleLine && (format & DT_VCENTER))
+        top += (rect.height() - lineHeight) / 2;
+    for (size_t start = 0; start <= text.size() && top + out.origin.y < area.bottom; top += lineHeight) {
+        size_t end = singleLine ? text.size() : std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!singleLine && line.ends_with('\r'))
+            line.remove_suffix(1);
+        int32_t width = font_->measure(line).width;
+        int32_t left = rect.left;
+        if (format & DT_CENTER)
+            left += (rect.width() - width) / 2;
+        else if (format & DT_RIGHT)
+            left = rect.right - width;
+        if (!transparentText_)
+            fill(Rect{left, top, left + width, top + lineHeight}.intersected(rect),
+                 backgroundColour_.toPixel());
+        font_->drawLine(out.surface, area, {left + out.origin.x, top + font_->ascent() + out.origin.y},
+                        textColour_, line);
+    }
+}
+
+TextExtent DrawingContext::textExtent(std::string_view text) const {
+    return font_ ? font_->measure(text) : TextExtent{};
+}

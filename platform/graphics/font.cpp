@@ -1,0 +1,265 @@
+#include "platform/graphics/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+FT_Library freeType() {
+    // Never released: fonts may be program-wide objects that are destroyed after any other static.
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
+bool fontconfigReady() {
+    // Finished at exit, so that what fontconfig holds on to is not taken for a leak.
+    static struct Fontconfig {
+        bool ready = FcInit() != FcFalse;
+        ~Fontconfig() {
+            if (ready)
+                FcFini();
+        }
+    } fontconfig;
+    return fontconfig.ready;
+}
+
+bool hasFamily(FcPattern* font, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0)
+            return true;
+    }
+    return false;
+}
+
+// fontconfig always offers its best match; with `exact` only a face of the family itself is taken.
+bool findFace(const char* family, int32_t weight, bool exact, std::string& path, int& index) {
+    if (!fontconfigReady())
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (weight > 0)
+        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!font)
+        return false;
+    FcChar8* file = nullptr;
+    bool found = (!exact || hasFamily(font, family)) &&
+                 FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch &&
+                 FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch;
+    if (found)
+        path = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(font);
+    return found;
+}
+
+// The handheld sized a font by its cell, usWinAscent + usWinDescent, not by the em.
+bool sizeByCell(FT_Face face, int32_t cellHeight, int32_t& ascent) {
+    if (!FT_IS_SCALABLE(face))
+        return false;
+    int64_t above = face->ascender;
+    int64_t below = -face->descender;
+    auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+        above = os2->usWinAscent;
+        below = os2->usWinDescent;
+    }
+    int64_t cell = above + below;
+    if (cell <= 0)
+        return false;
+    auto size = static_cast<FT_F26Dot6>(int64_t{cellHeight} * 64 * face->units_per_EM / cell);
+    if (FT_Set_Char_Size(face, 0, size, 72, 72) != 0)
+        return false;
+    ascent = static_cast<int32_t>((2 * above * cellHeight + cell) / (2 * cell));
+    return true;
+}
+
+constexpr int32_t replacementCharacter = 0xFFFD;
+
+// Advances `at` past one UTF-8 sequence; a malformed one counts as one byte of U+FFFD.
+int32_t nextCodePoint(std::string_view text, size_t& at) {
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    uint8_t lead = byte(at);
+    int32_t length = lead < 0x80                   ? 1
+                     : lead >= 0xC2 && lead < 0xE0 ? 2
+                     : lead >= 0xE0 && lead < 0xF0 ? 3
+                     : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                   : 0;
+    if (length == 1) {
+        ++at;
+        return lead;
+    }
+    if (length == 0 || at + static_cast<size_t>(length) > text.size()) {
+        ++at;
+        return replacementCharacter;
+    }
+    int32_t codePoint = lead & (0x7F >> length);
+    for (int32_t i = 1; i < length; ++i) {
+        uint8_t next = byte(at + static_cast<size_t>(i));
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return replacementCharacter;
+        }
+        codePoint = codePoint << 6 | (next & 0x3F);
+    }
+    constexpr int32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000)) {
+        ++at;
+        return replacementCharacter;
+    }
+    at += static_cast<size_t>(length);
+    return codePoint;
+}
+
+uint8_t mix(uint32_t over, uint32_t under, uint32_t alpha) {
+    return static_cast<uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
+}
+
+} // namespace
+
+Font::~Font() {
+    if (face_)
+        FT_Done_Face(face_);
+}
+
+bool Font::open(const FontRequest& request) {
+    FT_Library library = freeType();
+    if (request.height <= 0 || !library)
+        return false;
+    std::string requested(request.face);
+    FT_Face face = nullptr;
+    std::string path;
+    int32_t ascent = 0;
+    for (size_t i = 0; i <= fallbackFaces.size() && !face; ++i) {
+        const char* family = i == 0 ? requested.c_str() : fallbackFaces[i - 1];
+        int index = 0;
+        bool last = i == fallbackFaces.size();
+        if (!findFace(family, request.weight, !last, path, index) ||
+            FT_New_Face(library, path.c_str(), index, &face) != 0) {
+            face = nullptr;
+            continue;
+        }
+        if (!sizeByCell(face, request.height, ascent)) {
+            FT_Done_Face(face);
+            face = nullptr;
+        }
+    }
+    if (!face)
+        return false;
+    auto coverage = std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[coverageCapacity]);
+    if (!coverage) {
+        FT_Done_Face(face);
+        return false;
+    }
+    if (face_)
+        FT_Done_Face(face_);
+    face_ = face;
+    filePath_ = std::move(path);
+    cellHeight_ = request.height;
+    ascent_ = ascent;
+    rasterizations_ = 0;
+    slots_.fill(Glyph{});
+    cachedGlyphs_ = 0;
+    coverage_ = std::move(coverage);
+    coverageUsed_ = 0;
+    return true;
+}
+
+void Font::rasterize(int32_t codePoint, Glyph& glyph) {
+    ++rasterizations_;
+    glyph = Glyph{};
+    glyph.codePoint = codePoint;
+    // Outlines only: embedded bitmaps of some faces are not antialiased.
+    if (FT_Load_Char(face_, static_cast<FT_ULong>(codePoint), FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0)
+        return;
+    FT_GlyphSlot slot = face_->glyph;
+    glyph.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < 0)
+        return;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int32_t>(bitmap.width);
+    glyph.rows = static_cast<int32_t>(bitmap.rows);
+    glyph.pitch = bitmap.pitch;
+    glyph.coverage = bitmap.buffer;
+}
+
+const Font::Glyph& Font::glyph(int32_t codePoint) {
+    size_t at = (static_cast<uint32_t>(codePoint) * 2654435761u) % slotCount;
+    while (slots_[at].codePoint != -1) {
+        if (slots_[at].codePoint == codePoint)
+            return slots_[at];
+        at = (at + 1) % slotCount;
+    }
+    rasterize(codePoint, uncached_);
+    size_t bytes = static_cast<size_t>(uncached_.width) * static_cast<size_t>(uncached_.rows);
+    if (cachedGlyphs_ == maxCachedGlyphs || bytes > coverageCapacity - coverageUsed_)
+        return uncached_;
+    Glyph& kept = slots_[at];
+    kept = uncached_;
+    uint8_t* store = coverage_.get() + coverageUsed_;
+    for (int32_t row = 0; row < kept.rows; ++row)
+        std::memcpy(store + row * kept.width, kept.coverage + row * kept.pitch,
+                    static_cast<size_t>(kept.width));
+    kept.coverage = store;
+    kept.pitch = kept.width;
+    coverageUsed_ += bytes;
+    ++cachedGlyphs_;
+    return kept;
+}
+
+TextExtent Font::measure(std::string_view text) {
+    if (isNull())
+        return {};
+    int32_t width = 0;
+    for (size_t at = 0; at < text.size();)
+        width += glyph(nextCodePoint(text, at)).advance;
+    return {width, cellHeight_};
+}
+
+void Font::drawLine(const Surface& target, const Rect& clip, Point origin, Colour colour,
+                    std::string_view text) {
+    Rect area = clip.intersected(target.bounds());
+    if (isNull() || area.isEmpty())
+        return;
+    Pixel solid = colour.toPixel();
+    int32_t penX = origin.x;
+    for (size_t at = 0; at < text.size();) {
+        const Glyph& g = glyph(nextCodePoint(text, at));
+        Rect box{penX + g.left, origin.y - g.top, penX + g.left + g.width, origin.y - g.top + g.rows};
+        penX += g.advance;
+        Rect visible = box.intersected(area);
+        if (visible.isEmpty())
+            continue;
+        for (int32_t y = visible.top; y < visible.bottom; ++y) {
+            const uint8_t* cover = g.coverage + (y - box.top) * g.pitch + (visible.left - box.left);
+            Pixel* out = target.row(y) + visible.left;
+            for (int32_t x = visible.left; x < visible.right; ++x, ++cover, ++out) {
+                uint32_t alpha = *cover;
+                if (alpha == 255) {
+                    *out = solid;
+                } else if (alpha != 0) {
+                    Colour under = Colour::fromPixel(*out);
+                    *out = Colour{mix(colour.red, under.red, alpha), mix(colour.green, under.green, alpha),
+                                  mix(colour.blue, under.blue, alpha)}
+                               .toPixel();
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,131 @@
+#include "platform/graphics/picture.h"
+
+#include "platform/graphics/drawing_context.h"
+#include "platform/resources.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct GifReader {
+    std::span<const unsigned char> bytes;
+    size_t at = 0;
+};
+
+int readGifBytes(GifFileType* gif, GifByteType* out, int count) {
+    auto* reader = static_cast<GifReader*>(gif->UserData);
+    size_t taken = std::min(static_cast<size_t>(std::max(count, 0)), reader->bytes.size() - reader->at);
+    if (taken > 0)
+        std::memcpy(out, reader->bytes.data() + reader->at, taken);
+    reader->at += taken;
+    return static_cast<int>(taken);
+}
+
+Pixel pixelOf(const GifColorType& colour) {
+    return Colour{colour.Red, colour.Green, colour.Blue}.toPixel();
+}
+
+Bitmap renderFirstImage(GifFileType& gif) {
+    const SavedImage& image = gif.SavedImages[0];
+    const GifImageDesc& place = image.ImageDesc;
+    const ColorMapObject* map = place.ColorMap ? place.ColorMap : gif.SColorMap;
+    if (!map || !image.RasterBits || place.Width <= 0 || place.Height <= 0)
+        return {};
+    Bitmap picture(gif.SWidth, gif.SHeight);
+    if (picture.isNull())
+        return {};
+
+    // Indices beyond the colour map are black.
+    std::array<Pixel, 256> palette;
+    palette.fill(Colour{}.toPixel());
+    for (int i = 0; i < std::min(map->ColorCount, 256); ++i)
+        palette[static_cast<size_t>(i)] = pixelOf(map->Colors[i]);
+    GraphicsControlBlock control{};
+    if (DGifSavedExtensionToGCB(&gif, 0, &control) == GIF_OK && control.TransparentColor >= 0 &&
+        control.TransparentColor < 256)
+        palette[static_cast<size_t>(control.TransparentColor)] = DrawingContext::colourKey;
+
+    Surface out = picture.surface();
+    Pixel background = Colour{}.toPixel();
+    if (gif.SColorMap && gif.SBackGroundColor >= 0 && gif.SBackGroundColor < gif.SColorMap->ColorCount)
+        background = pixelOf(gif.SColorMap->Colors[gif.SBackGroundColor]);
+    std::fill_n(out.pixels, static_cast<size_t>(out.width) * static_cast<size_t>(out.height), background);
+
+    Rect area = Rect{place.Left, place.Top, place.Left + place.Width, place.Top + place.Height}.intersected(
+        out.bounds());
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const GifByteType* indices =
+            image.RasterBits + static_cast<size_t>(y - place.Top) * static_cast<size_t>(place.Width);
+        Pixel* row = out.row(y);
+        for (int32_t x = area.left; x < area.right; ++x)
+            row[x] = palette[indices[x - place.Left]];
+    }
+    return picture;
+}
+
+uint32_t readLittleEndian(std::span<const unsigned char> bytes, size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = size; i-- > 0;)
+        value = value << 8 | bytes[at + i];
+    return value;
+}
+
+} // namespace
+
+Bitmap decodeGif(std::span<const unsigned char> bytes) {
+    GifReader reader{bytes};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&reader, readGifBytes, &error);
+    if (!gif)
+        return {};
+    Bitmap picture;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0)
+        picture = renderFirstImage(*gif);
+    DGifCloseFile(gif, &error);
+    return picture;
+}
+
+Bitmap decodeBmp(std::span<const unsigned char> bytes) {
+    constexpr size_t fileHeaderSize = 14;
+    constexpr size_t infoHeaderSize = 40;
+    if (bytes.size() < fileHeaderSize + infoHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
+        return {};
+    auto u16 = [&](size_t at) { return readLittleEndian(bytes, at, 2); };
+    auto u32 = [&](size_t at) { return readLittleEndian(bytes, at, 4); };
+    uint64_t pixelsAt = u32(10);
+    uint32_t headerSize = u32(14);
+    auto width = static_cast<int32_t>(u32(18));
+    auto height = static_cast<int32_t>(u32(22));
+    if (headerSize < infoHeaderSize || fileHeaderSize + headerSize > bytes.size() || u16(26) != 1 ||
+        u16(28) != 24 || u32(30) != 0 || width <= 0 || width > Bitmap::maxSide || height == 0 ||
+        height < -Bitmap::maxSide || height > Bitmap::maxSide)
+        return {};
+    bool bottomUp = height > 0;
+    int32_t rows = bottomUp ? height : -height;
+    uint64_t rowBytes = (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3};
+    // The last row's padding may be missing.
+    if (pixelsAt + rowBytes * static_cast<uint64_t>(rows - 1) + static_cast<uint64_t>(width) * 3 >
+        bytes.size())
+        return {};
+    Bitmap picture(width, rows);
+    Surface out = picture.surface();
+    for (int32_t i = 0; i < rows && !out.isNull(); ++i) {
+        const unsigned char* in = bytes.data() + pixelsAt + rowBytes * static_cast<uint64_t>(i);
+        Pixel* row = out.row(bottomUp ? rows - 1 - i : i);
+        for (int32_t x = 0; x < width; ++x, in += 3)
+            row[x] = Colour{in[2], in[1], in[0]}.toPixel();
+    }
+    return picture;
+}
+
+Bitmap loadPicture(int32_t id) {
+    return decodeGif(findResource(id, "GIF"));
+}
+
+Bitmap loadBitmapResource(int32_t id) {
+    return decodeBmp(findResource(id, "BITMAP"));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Pictures decoded from the program's resources. A damaged or missing picture gives a null bitmap,
+// which draws nothing.
+#include "platform/graphics/bitmap.h"
+
+#include <cstdint>
+#include <span>
+
+// The first image of a GIF, on a bitmap the size of the GIF's screen; pixels the image does not
+// cover are the screen's background colour, and transparent pixels are the colour key
+// (DrawingContext::colourKey), so that a keyed copy leaves them out.
+Bitmap decodeGif(std::span<const unsigned char> bytes);
+// A BMP file of 24 bits per pixel, uncompressed, bottom-up or top-down.
+Bitmap decodeBmp(std::span<const unsigned char> bytes);
+
+// The resource of type "GIF", and of type "BITMAP", with that id.
+Bitmap loadPicture(int32_t id);
+Bitmap loadBitmapResource(int32_t id);
