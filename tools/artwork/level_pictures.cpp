@@ -34,24 +34,34 @@ Rgb goldRings(float x, float y) {
     return clamped(base + gold * (light * 0.62f) + rgb255(255, 230, 170) * (std::pow(light * 0.5f, 3.0f) * 0.5f));
 }
 
-// Red and pink spirals of a Julia set, glowing brighter the closer they lie to the set.
+// Red and pink spirals of a Julia set: a glow that follows the set's estimated distance, over
+// bands of the escape time.
 Rgb redFractal(float x, float y) {
-    const std::complex<float> c(-0.8f, 0.156f);
-    float scale = 1.2f / 220.0f;
-    std::complex<float> z(0.07f + (y - 110.0f) * scale, -0.25f + (x - 88.0f) * scale);
-    constexpr int limit = 250;
+    const std::complex<float> c(-0.738f, 0.0985f);
+    const float scale = 1.25f / 220.0f;
+    std::complex<float> z(-0.22f + (y - 110.0f) * scale, -0.16f + (x - 88.0f) * scale);
+    std::complex<float> dz(1.0f, 0.0f);
+    constexpr int limit = 160;
     int n = 0;
-    while (n < limit && std::norm(z) < 1.0e4f) {
+    float trap = 1.0e9f;
+    while (n < limit && std::norm(z) < 1.0e6f) {
+        dz = 2.0f * z * dz;
         z = z * z + c;
+        trap = std::min(trap, std::abs(z));
         ++n;
     }
     if (n == limit)
-        return rgb255(70, 0, 20);
+        return gradient({rgb255(200, 40, 90), rgb255(130, 10, 46), rgb255(60, 0, 20)}, clamp01(trap * 1.6f));
+    float size = std::abs(z);
+    float distance = size * std::log(size) / std::max(std::abs(dz), 1.0e-20f) / scale; // in pixels
     float smooth = static_cast<float>(n) + 1.0f - std::log2(std::log2(std::norm(z)) * 0.5f);
-    float t = std::pow(clamp01(smooth / 200.0f), 1.1f);
-    static const std::vector<Rgb> stops = {rgb255(14, 0, 6), rgb255(80, 2, 20), rgb255(180, 16, 44),
-                                           rgb255(246, 70, 110), rgb255(255, 170, 196), rgb255(255, 236, 242)};
-    return gradient(stops, t);
+    float depth = std::pow(clamp01(smooth / 60.0f), 0.8f);
+    static const std::vector<Rgb> stops = {rgb255(16, 0, 6), rgb255(80, 2, 22), rgb255(170, 14, 46),
+                                           rgb255(236, 60, 100)};
+    Rgb base = gradient(stops, depth);
+    float edge = std::exp(-distance / 0.7f);
+    float halo = std::exp(-distance / 4.0f);
+    return clamped(base + rgb255(255, 110, 150) * (halo * 0.3f) + rgb255(255, 190, 210) * (edge * 0.8f));
 }
 
 // A red spiral winding out from the lower left.
@@ -78,7 +88,7 @@ float rippleHeight(float x, float y) {
         float x, y, wavelength, reach;
     };
     static const Drop drops[] = {
-        {130.0f, 182.0f, 13.0f, 100.0f}, {34.0f, 52.0f, 11.0f, 55.0f}, {156.0f, 30.0f, 9.0f, 40.0f}};
+        {130.0f, 182.0f, 13.0f, 100.0f}, {34.0f, 52.0f, 11.0f, 42.0f}, {156.0f, 30.0f, 9.0f, 36.0f}};
     float h = 0.0f;
     for (const Drop& d : drops) {
         float r = length(x - d.x, y - d.y);
@@ -267,10 +277,12 @@ Canvas orangeBranches() {
         grow(px, py, end - spread + lean, len * random.range(0.68f, 0.82f), width * 0.72f, depth - 1);
         grow(px, py, end + spread + lean, len * random.range(0.68f, 0.82f), width * 0.72f, depth - 1);
     };
-    grow(30.0f, 224.0f, -pi / 2.0f - 0.2f, 46.0f, 2.6f, 8);
-    grow(132.0f, 224.0f, -pi / 2.0f + 0.15f, 52.0f, 2.9f, 8);
-    grow(-4.0f, 90.0f, -0.35f, 34.0f, 2.6f, 7);
-    grow(180.0f, 60.0f, pi + 0.3f, 30.0f, 2.4f, 7);
+    grow(24.0f, 224.0f, -pi / 2.0f - 0.2f, 30.0f, 2.4f, 8);
+    grow(92.0f, 224.0f, -pi / 2.0f + 0.12f, 24.0f, 2.1f, 8);
+    grow(152.0f, 224.0f, -pi / 2.0f - 0.25f, 30.0f, 2.4f, 8);
+    grow(-4.0f, 118.0f, -0.4f, 28.0f, 2.0f, 7);
+    grow(180.0f, 150.0f, pi + 0.35f, 26.0f, 2.0f, 7);
+    grow(104.0f, -4.0f, pi / 2.0f + 0.3f, 24.0f, 1.9f, 7);
     for (const Segment& s : segments) {
         float x0 = s.x0 * scale, y0 = s.y0 * scale, x1 = s.x1 * scale, y1 = s.y1 * scale;
         float width = std::max(s.width, 0.35f) * scale;
@@ -312,7 +324,7 @@ struct LevelStyle {
 
 const LevelStyle styles[levelPictureCount] = {
     {rgb255(236, 222, 190), 0.32f, {1.0f, 0.92f, 0.78f}}, {rgb255(255, 222, 230), 0.3f, {1.0f, 0.5f, 0.62f}},
-    {rgb255(255, 214, 200), 0.3f, {1.0f, 0.55f, 0.5f}},   {rgb255(255, 238, 190), 0.26f, {1.0f, 0.82f, 0.55f}},
+    {rgb255(255, 214, 200), 0.3f, {1.0f, 0.55f, 0.5f}},   {rgb255(255, 238, 190), 0.22f, {1.0f, 0.82f, 0.55f}},
     {rgb255(200, 250, 255), 0.34f, {0.7f, 0.95f, 1.0f}},  {rgb255(220, 255, 226), 0.24f, {0.7f, 1.0f, 0.75f}},
     {rgb255(214, 232, 255), 0.28f, {0.6f, 0.8f, 1.0f}},   {rgb255(255, 244, 196), 0.24f, {1.0f, 0.85f, 0.6f}},
     {rgb255(255, 226, 190), 0.36f, {1.0f, 0.75f, 0.55f}},
@@ -330,7 +342,7 @@ FramedPicture makeLevelPicture(int number) {
     Canvas canvas(1, 1);
     switch (number) {
     case 0: canvas = Canvas::sampled(screenWidth, screenHeight, 4, goldRings); break;
-    case 1: canvas = Canvas::sampled(screenWidth, screenHeight, 3, redFractal).softened(0.6f); break;
+    case 1: canvas = Canvas::sampled(screenWidth, screenHeight, 3, redFractal); break;
     case 2: canvas = Canvas::sampled(screenWidth, screenHeight, 4, redSpiral); break;
     case 3: canvas = Canvas::sampled(screenWidth, screenHeight, 2, goldRipples); break;
     case 4: canvas = cyanStreaks(); break;

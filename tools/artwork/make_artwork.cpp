@@ -184,6 +184,11 @@ bool preview(const std::vector<ArtworkFile>& files, const std::string& folder) {
     }
     ok = writePng(folder + "/icons.png", icons, 8) && ok;
     ok = writePng(folder + "/title_top.png", pictures.at("title").region(0, 0, 176, 100), 5) && ok;
+    for (int i = 1; i <= 9; ++i) {
+        char stem[16];
+        std::snprintf(stem, sizeof stem, "level%02d", i);
+        ok = writePng(folder + "/zoom_" + stem + ".png", pictures.at(stem).region(60, 150, 176, 220), 6) && ok;
+    }
     return ok;
 }
 

@@ -13,13 +13,10 @@ constexpr int bannerHeight = 46;
 constexpr int bandBottom = 27; // first row of the black band
 
 // The largest size up to `size` at which text fits in `room` pixels.
-TextMask fitted(const Lettering& lettering, Face face, std::string_view text, float size, int room) {
-    TextMask t = lettering.render(face, text, size);
-    while (t.mask.width() > room && size > 6.0f) {
+float fittingSize(const Lettering& lettering, Face face, std::string_view text, float size, int room) {
+    while (lettering.render(face, text, size).mask.width() > room && size > 6.0f)
         size -= 0.5f;
-        t = lettering.render(face, text, size);
-    }
-    return t;
+    return size;
 }
 
 // The icon's letter Z, built of tiles: a colour per cell, -1 for none.
@@ -46,7 +43,9 @@ Canvas makeBanner(const Lettering& lettering, std::string_view word) {
     canvas.fill(1, 1, bannerWidth - 1, bandBottom, {1.0f, 1.0f, 1.0f});
     canvas.fill(1, bandBottom, bannerWidth - 1, bannerHeight - 1, {});
 
-    TextMask title = fitted(lettering, Face::SansBold, word, 17.0f, bannerWidth - 12);
+    // Both banners letter their word at the size at which the longer one fits.
+    float size = fittingSize(lettering, Face::SansBold, "Game Over", 17.0f, bannerWidth - 12);
+    TextMask title = lettering.render(Face::SansBold, word, size);
     int x = (bannerWidth - title.mask.width()) / 2;
     canvas.paint(title.mask, x, 20 - title.baseline, Rgb{});
 
