@@ -126,18 +126,3 @@ Canvas Canvas::reduced(int factor) const {
     return small;
 }
 
-Canvas Canvas::softened(float amount) const {
-    Canvas out(width_, height_);
-    const float kernel[3] = {0.25f, 0.5f, 0.25f};
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            Rgb sum;
-            for (int j = -1; j <= 1; ++j)
-                for (int i = -1; i <= 1; ++i) {
-                    int sx = std::clamp(x + i, 0, width_ - 1), sy = std::clamp(y + j, 0, height_ - 1);
-                    sum = sum + at(sx, sy) * (kernel[i + 1] * kernel[j + 1]);
-                }
-            out.at(x, y) = mix(at(x, y), sum, amount);
-        }
-    return out;
-}

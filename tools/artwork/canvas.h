@@ -52,8 +52,6 @@ public:
     Canvas region(int left, int top, int right, int bottom) const;
     Canvas enlarged(int factor) const;
     Canvas reduced(int factor) const;
-    // Mixed with a three-pixel blur of itself, to calm detail finer than a pixel.
-    Canvas softened(float amount) const;
 
 private:
     int width_;

@@ -35,20 +35,14 @@ void drawFrames(Canvas& canvas, const FrameBox* boxes, int count, const FrameSty
             for (int i = 0; i < count; ++i)
                 inset = std::max(inset, signedInset(boxes[i], fx, fy, style.corner));
             Rgb& p = canvas.at(x, y);
-            if (style.corner == 0 && inset == 0.0f) {
+            if (inset == 0.0f) {
                 p = style.line;
                 continue;
             }
-            if (style.corner > 0 && std::abs(inset) < 1.0f) {
-                // Rounded frames are antialiased; the straight runs stay exactly on their lines.
-                float cover = 1.0f - std::abs(inset);
-                bool straight = inset == 0.0f;
-                if (straight) {
-                    p = style.line;
-                    continue;
-                }
+            if (std::abs(inset) < 1.0f) {
+                // Only rounded corners fall between pixels; they are antialiased.
                 Rgb under = inset > 0.0f ? p * style.inside * style.tint : p * 0.5f;
-                p = mix(under, style.line, cover);
+                p = mix(under, style.line, 1.0f - std::abs(inset));
                 continue;
             }
             if (inset > 0.0f) {

@@ -15,9 +15,6 @@ namespace {
 constexpr const char* facePaths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
 };
 
 struct Glyph {
@@ -107,7 +104,5 @@ TextMask Lettering::render(Face which, std::string_view text, float pixelSize, i
                 v = std::min(1.0f, v + static_cast<float>(g.coverage[static_cast<size_t>(y * g.width + x)]) / 255.0f);
             }
     result.baseline = -top;
-    result.inkTop = 0;
-    result.inkBottom = bottom - top;
     return result;
 }

@@ -7,15 +7,13 @@
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
-// A line of text: its coverage and where its pen line sits in the mask.
+// A line of text: its coverage, cropped to the ink, and the row on which the letters stand.
 struct TextMask {
     Mask mask;
-    int baseline = 0;  // row of the mask on which the letters stand
-    int inkTop = 0;    // first row holding ink
-    int inkBottom = 0; // one past the last row holding ink
+    int baseline = 0;
 };
 
-enum class Face { Sans, SansBold, SansBoldOblique, SerifBold, CondensedBold };
+enum class Face { Sans, SansBold };
 
 class Lettering {
 public:
@@ -32,7 +30,7 @@ public:
                     float tracking = 0.0f) const;
 
 private:
-    static constexpr int faceCount = 5;
+    static constexpr int faceCount = 2;
     FT_LibraryRec_* library_ = nullptr;
     FT_FaceRec_* faces_[faceCount] = {};
     bool ready_ = false;

@@ -50,20 +50,6 @@ Mask Mask::blurred(int radius) const {
     return current;
 }
 
-Mask Mask::reduced(int factor) const {
-    Mask out(width_ / factor, height_ / factor);
-    float weight = 1.0f / static_cast<float>(factor * factor);
-    for (int y = 0; y < out.height(); ++y)
-        for (int x = 0; x < out.width(); ++x) {
-            float sum = 0.0f;
-            for (int j = 0; j < factor; ++j)
-                for (int i = 0; i < factor; ++i)
-                    sum += value(x * factor + i, y * factor + j);
-            out.at(x, y) = sum * weight;
-        }
-    return out;
-}
-
 Mask Mask::without(const Mask& other, int x, int y) const {
     Mask out = *this;
     for (int j = 0; j < height_; ++j)

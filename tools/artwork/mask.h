@@ -19,7 +19,6 @@ public:
     // Grows the shape by radius pixels, with a soft edge one pixel wide.
     Mask dilated(float radius) const;
     Mask blurred(int radius) const;
-    Mask reduced(int factor) const;
     // This shape with other (placed at x, y) taken away.
     Mask without(const Mask& other, int x, int y) const;
     // A copy with margin empty pixels on every side.

@@ -2,7 +2,6 @@
 
 #include "tools/artwork/frames.h"
 #include "tools/artwork/lettering.h"
-#include "tools/artwork/random.h"
 #include "tools/artwork/tile_sheet.h"
 
 #include <cmath>
@@ -55,7 +54,7 @@ void drawLogo(Canvas& canvas, const Lettering& lettering) {
     Canvas big = canvas.region(0, top, width, bottom).enlarged(scale);
     big.paint(shadow, lettersX + 6, lettersY + 9 - top * scale, Rgb{}, 0.85f);
     big.paint(outline, lettersX, lettersY - top * scale, rgb255(58, 24, 4));
-    int inkTop = lettersY + 12, inkBottom = lettersY + 12 + t.inkBottom;
+    int inkTop = lettersY + 12, inkBottom = lettersY + 12 + t.mask.height();
     auto fill = [&](int, int y) {
         float v = static_cast<float>(y - inkTop) / static_cast<float>(inkBottom - inkTop);
         static const std::vector<Rgb> stops = {rgb255(255, 250, 196), rgb255(255, 214, 70), rgb255(250, 160, 20),
