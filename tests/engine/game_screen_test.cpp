@@ -270,6 +270,20 @@ TEST_F(GameScreenTest, AGraceThatRunsOutLetsTheNextGravityStepLock) {
     EXPECT_EQ(game.current.shape, -1);
 }
 
+TEST_F(GameScreenTest, TheGraceCapIncludesItsLastMillisecond) {
+    start(0, 20);
+    placePiece(shapeO, 3, 17);
+    press(VK_LEFT);
+    host.advance(2000 - gameTimerPeriodMs);
+    tick();
+    EXPECT_NE(game.current.shape, -1) << "2000 ms into the grace";
+    press(VK_RIGHT);
+    game.gravityTicks = 0;
+    host.advance(1);
+    game.onTimer(gameTimerId);
+    EXPECT_EQ(game.current.shape, -1) << "2001 ms into the grace";
+}
+
 TEST_F(GameScreenTest, PausingGreysTheWellAndStopsTheTimerAndResumingRestoresItExactly) {
     const SoftKeyButtonSpec buttons[] = {{40047, "Game"}, {pauseCommand, "Pause", true}};
     ASSERT_NE(createSoftKeyBar(window, buttons), noWindow);

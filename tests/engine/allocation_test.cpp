@@ -1,0 +1,103 @@
+// Counts the program's heap allocations: every operator new of engine_tests goes through here, but
+// only those made while `counting` is on are counted.
+#include "tests/engine/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+bool counting = false;
+int64_t allocations = 0;
+
+void* allocate(std::size_t size) {
+    if (counting)
+        ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* allocateOrThrow(std::size_t size) {
+    void* memory = allocate(size);
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return allocateOrThrow(size); }
+void* operator new[](std::size_t size) { return allocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+
+namespace {
+
+using AllocationTest = GameTest;
+
+TEST_F(AllocationTest, SteadyPlayAllocatesNothingButOneRowClearEffectPerClearedRow) {
+    options.junkRows = 1;
+    start(0, 11);
+    game.pieceCount = 95; // a junk row rises among the pieces below
+    // The host keeps a record of every sound and a copy of the screen shown before a waiting one:
+    // let them grow now, not in the measured window.
+    for (int32_t i = 0; i < 1000; ++i)
+        playSound(loadSound("sndPop"), i == 0);
+    host.clearSounds();
+    view.recording = false;
+
+    int32_t effectsMade = 0;
+    auto play = [&](int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            const bool hadEffect = game.rowClearEffect != nullptr;
+            tick();
+            effectsMade += !hadEffect && game.rowClearEffect;
+        }
+    };
+    const int32_t pieces = 12;
+    counting = true;
+    for (int32_t piece = 0; piece < pieces; ++piece) {
+        while (game.state != GameState::Spawning)
+            play(1);
+        fillRow(18, {4, 5});
+        fillRow(19, {4, 5});
+        game.next.load(shapeO, shapeO);
+        play(12);
+        press(keys.rotateCW);
+        press(keys.moveLeft);
+        game.onKeyDown(keys.moveRight, false);
+        play(15);
+        game.onKeyUp(keys.moveRight);
+        while (game.current.column > 3)
+            press(keys.moveLeft);
+        if (piece % 2 == 0) {
+            press(keys.dropPiece);
+            press(keys.dropPiece);
+        } else {
+            game.onKeyDown(keys.dropPiece, false);
+            host.setKeyHeld(keys.dropPiece, true);
+            while (game.state == GameState::Falling)
+                play(1);
+            host.setKeyHeld(keys.dropPiece, false);
+            game.onKeyUp(keys.dropPiece);
+        }
+    }
+    while (game.state != GameState::Spawning)
+        play(1);
+    counting = false;
+
+    EXPECT_EQ(effectsMade, 2 * pieces);
+    EXPECT_EQ(allocations, effectsMade);
+    EXPECT_GE(game.pieceCount, 100) << "a junk row came";
+    EXPECT_GE(game.level, 12) << "the level rose";
+    EXPECT_EQ(game.lines, 2 * pieces);
+}
+
+} // namespace
