@@ -442,18 +442,18 @@ void WindowManager::invalidate(WindowHandle window, bool erase) {
 Rect WindowManager::visibleArea(const WindowRecord& record) const {
     if (!record.visible)
         return {};
-    Rect area = record.rect.intersected({0, 0, screenWidth, screenHeight});
     // A window wholly covered by one above it draws nothing, as on the handheld.
+    Rect onScreen = record.rect.intersected({0, 0, screenWidth, screenHeight});
     bool above = false;
     for (const WindowRecord& r : m_windows) {
         if (&r == &record) {
             above = true;
             continue;
         }
-        if (above && r.visible && r.rect.intersected(area) == area)
+        if (above && r.visible && r.rect.intersected(onScreen) == onScreen)
             return {};
     }
-    return area;
+    return record.rect;
 }
 
 DrawingContext* WindowManager::windowContext(WindowHandle window) {
@@ -462,6 +462,7 @@ DrawingContext* WindowManager::windowContext(WindowHandle window) {
         return nullptr;
     for (std::optional<DrawingContext>& slot : m_contexts) {
         if (!slot) {
+            // A context that may draw nothing still gives its window the right coordinates.
             Rect area = visibleArea(*record);
             if (area.isEmpty())
                 area = {record->rect.left, record->rect.top, record->rect.left, record->rect.top};
