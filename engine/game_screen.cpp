@@ -33,6 +33,12 @@ bool isMultiple(int32_t count, int32_t interval) {
     return static_cast<uint32_t>(count) % static_cast<uint32_t>(interval) == 0;
 }
 
+// A piece's colour is its shape index.
+void loadRandomShape(Piece& piece) {
+    const auto shape = static_cast<PieceShape>(randomValue() % shapeCount);
+    piece.load(shape, static_cast<TileColour>(shape));
+}
+
 constexpr int32_t entryDelayTicks = 8;
 constexpr int32_t junkDelayTicks = 5;
 constexpr int32_t lockGraceLength = 10;
@@ -82,10 +88,8 @@ void GameScreen::newGame(WindowHandle gameWindow, DrawingContext* backBuffer, in
     paused = 0;
     dropHeld = 0;
     current.clear();
-    for (Piece* queued : {&next, &afterNext}) {
-        const auto shape = static_cast<PieceShape>(randomValue() % shapeCount);
-        queued->load(shape, static_cast<TileColour>(shape));
-    }
+    loadRandomShape(next);
+    loadRandomShape(afterNext);
     preview = current;
     rowClearEffect.reset();
     playfield.addJunkRows(junkRowCount);
@@ -313,8 +317,7 @@ bool GameScreen::advanceQueue() {
     preview.shape = -1;
     current = next;
     next = afterNext;
-    const auto shape = static_cast<PieceShape>(randomValue() % shapeCount);
-    afterNext.load(shape, static_cast<TileColour>(shape));
+    loadRandomShape(afterNext);
     if (current.placeAtSpawn(playfield)) {
         updatePreview();
         return true;
