@@ -16,6 +16,7 @@ System::System(Host& host, const std::filesystem::path& registryFile)
 }
 
 System::~System() {
+    m_windows->destroyAllWindows();
     m_windows.reset();
     currentSystem = nullptr;
 }

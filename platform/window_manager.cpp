@@ -110,6 +110,11 @@ bool WindowManager::destroyWindow(WindowHandle window) {
     return true;
 }
 
+void WindowManager::destroyAllWindows() {
+    while (!m_windows.empty())
+        destroyWindow(m_windows.back().handle);
+}
+
 WindowHandle WindowManager::findWindow(std::string_view className, std::string_view title) const {
     for (const WindowRecord& r : m_windows) {
         if (r.owner == noWindow && !r.destroying && m_classes[r.classIndex].name == className && r.title == title)

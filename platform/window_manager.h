@@ -21,6 +21,8 @@ public:
     WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
                               const Rect& rect, WindowHandle owner);
     bool destroyWindow(WindowHandle window);
+    // The handheld switching off: every window still open is destroyed, top first.
+    void destroyAllWindows();
     bool isWindow(WindowHandle window) const { return find(window) != nullptr; }
     WindowHandle findWindow(std::string_view className, std::string_view title) const;
     WindowHandle findOwnedWindow(WindowHandle owner, std::string_view className) const;

@@ -122,10 +122,20 @@ Bitmap decodeBmp(std::span<const unsigned char> bytes) {
     return picture;
 }
 
+namespace {
+
+int64_t loadCount = 0;
+
+} // namespace
+
 Bitmap loadPicture(int32_t id) {
+    ++loadCount;
     return decodeGif(findResource(id, "GIF"));
 }
 
 Bitmap loadBitmapResource(int32_t id) {
+    ++loadCount;
     return decodeBmp(findResource(id, "BITMAP"));
 }
+
+int64_t picturesLoaded() { return loadCount; }

@@ -16,3 +16,6 @@ Bitmap decodeBmp(std::span<const unsigned char> bytes);
 // The resource of type "GIF", and of type "BITMAP", with that id.
 Bitmap loadPicture(int32_t id);
 Bitmap loadBitmapResource(int32_t id);
+// How many times either of them has been called in this process, for checking that drawing a frame
+// decodes nothing.
+int64_t picturesLoaded();

@@ -28,8 +28,20 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::open(int32_t scale, std::string& error) {
+    // Left to itself SDL falls back to an invisible off-screen driver: a window nobody can see is
+    // no window. A driver asked for by name (the tests' dummy one) is taken as asked.
+    bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") && *SDL_getenv("SDL_VIDEODRIVER");
+    if (!driverChosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        error = "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a display (") + SDL_GetError() + ")";
+        return false;
+    }
+    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        error = "cannot open a display (only SDL's " + std::string(driver) + " driver is available)";
         return false;
     }
     m_window = SDL_CreateWindow("Zandrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
