@@ -2,10 +2,14 @@
 #include "platform/host/sdl_keys.h"
 
 #include "platform/messages.h"
+#include "platform/registry.h"
+#include "platform/system.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -113,6 +117,51 @@ TEST(SdlHost, OpensOnTheDummyDriverShowsFramesAndTimesOut) {
     }
     EXPECT_FALSE(host.waitEvent(5, event));
     EXPECT_FALSE(host.isKeyHeld(VK_LEFT));
+}
+
+TEST(SdlHost, CtrlMTogglesTheSoundAndTheHandheldRemembersIt) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto file = std::filesystem::temp_directory_path() / ("zandrop-mute-" + std::to_string(getpid()) + ".reg");
+    std::filesystem::remove(file);
+    auto mutedIsStored = [&](uint32_t& muted) {
+        RegistryKey key;
+        uint32_t size = sizeof muted;
+        bool found = openRegistryKey("Software\\ZandropHandheld", key) &&
+                     queryRegistryValue(key, "Muted", nullptr, &muted, size);
+        closeRegistryKey(key);
+        return found;
+    };
+    {
+        SdlHost host;
+        std::string error;
+        ASSERT_TRUE(host.open(1, error)) << error;
+        System system(host, file);
+        SDL_Event press = keyEvent(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL);
+        SDL_PushEvent(&press);
+        InputEvent event;
+        EXPECT_FALSE(host.waitEvent(0, event)) << "Ctrl+M is the desktop's, not the game's";
+        uint32_t muted = 0;
+        ASSERT_TRUE(mutedIsStored(muted));
+        EXPECT_EQ(muted, 1u);
+        RegistryKey gameKey;
+        EXPECT_FALSE(openRegistryKey("Software\\Zandrop", gameKey)) << "the game's own key is left alone";
+    }
+    {
+        SdlHost host;
+        std::string error;
+        ASSERT_TRUE(host.open(1, error)) << error;
+        System system(host, file);
+        InputEvent event;
+        host.waitEvent(0, event); // the host reads its preferences once the handheld runs
+        SDL_Event press = keyEvent(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL);
+        SDL_PushEvent(&press);
+        host.waitEvent(0, event);
+        uint32_t muted = 1;
+        ASSERT_TRUE(mutedIsStored(muted));
+        EXPECT_EQ(muted, 0u) << "the second run started muted, so Ctrl+M turned the sound back on";
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(SdlHost, WithoutADisplayOpenFailsWithAReason) {
