@@ -36,4 +36,8 @@ if [[ $code -ne 0 ]]; then
     echo "the desktop run ended with code $code"
     exit 1
 fi
+if ! grep -q '"Controls"=hex:' "$XDG_CONFIG_HOME/zandrop/registry.reg" 2>/dev/null; then
+    echo "the settings were not saved on the way out"
+    exit 1
+fi
 echo "1 passed, 0 failed"

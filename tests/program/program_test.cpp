@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -11,22 +13,60 @@ namespace {
 class ProgramRun : public ::testing::Test {
 protected:
     ProgramRun()
-        : folder(std::filesystem::temp_directory_path() / ("zandrop-program-" + std::to_string(getpid()))) {
+        : folder(std::filesystem::temp_directory_path() / ("zandrop-program-" + std::to_string(getpid()))),
+          registryFile(folder / "registry.reg") {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
     ~ProgramRun() override { std::filesystem::remove_all(folder); }
 
+    std::string registryText() const {
+        std::ifstream in(registryFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     std::filesystem::path folder;
+    std::filesystem::path registryFile;
     HeadlessHost host;
 };
 
 TEST_F(ProgramRun, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {
     host.requestClose(host.time() + 500);
-    EXPECT_EQ(runProgram(host, folder / "registry.reg"), 0);
+    EXPECT_EQ(runProgram(host, registryFile), 0);
     EXPECT_TRUE(host.scriptDone());
     ASSERT_GE(host.framesShown(), 1);
     EXPECT_EQ(host.shownFrame().size(), static_cast<size_t>(176 * 240));
+}
+
+TEST_F(ProgramRun, FirstRunStoresTheDefaultsWhenTheWindowCloses) {
+    host.requestClose(host.time() + 100);
+    runProgram(host, registryFile);
+    std::string text = registryText();
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Zandrop]"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Controls\"=hex:00,00,00,00,25,00,00,00,27,00,00,00,0d,00,00,00,26,00,00,00,28,00,00,00"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"Options\"=hex:01,01,01,00,05,00,00,00"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"HighScores\"=hex:"), std::string::npos) << text;
+    EXPECT_EQ(text.find("HighestLevel"), std::string::npos) << "written only at the end of a game";
+}
+
+TEST_F(ProgramRun, StoredSettingsAreLoadedAndSavedBackUnchanged) {
+    {
+        std::ofstream out(registryFile);
+        out << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zandrop]\n"
+               "\"Controls\"=hex:ff,ff,ff,ff,c1,00,00,00,27,00,00,00,0d,00,00,00,26,00,00,00,c6,00,00,00\n"
+               "\"Options\"=hex:00,01,00,01,07,00,00,00\n";
+    }
+    host.requestClose(host.time() + 100);
+    runProgram(host, registryFile);
+    std::string text = registryText();
+    EXPECT_NE(text.find("\"Controls\"=hex:00,00,00,00,c1,00,00,00,27,00,00,00,0d,00,00,00,26,00,00,00,c6,00,00,00"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"Options\"=hex:00,01,00,01,07,00,00,00"), std::string::npos) << text;
 }
 
 } // namespace
