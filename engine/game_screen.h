@@ -72,6 +72,9 @@ public:
     void autoRepeatStep();
 
     GameView& view() { return gameView; }
+    const GameOptions& options() const { return gameOptions; }
+    // The renderer of the two-argument constructor, which the shell hands the back buffer's fonts.
+    GameRenderer& ownRenderer() { return renderer; }
 
     int32_t gravityInterval = 25;
     int32_t level = 1;

@@ -1,21 +1,155 @@
 #include "presentation/game_renderer.h"
 
 #include "engine/game_screen.h"
+#include "platform/graphics/drawing_context.h"
 #include "platform/window.h"
+#include "presentation/tile_painter.h"
+#include "settings/game_options.h"
 
-void GameRenderer::redraw(DrawingContext* target, bool copyToWindow, bool wellOnly, int32_t) {
-    DrawingContext* context = target ? target : windowContext(screen.window);
-    if (!context)
-        return;
-    spriteSheet.ensureSpriteSheet(context);
-    if (copyToWindow)
-        present(context, wellOnly);
-    if (!target)
-        releaseWindowContext(screen.window, context);
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr Colour white{255, 255, 255};
+constexpr Colour yellow{255, 255, 0};
+// Centred across; without DT_SINGLELINE the line stays at the top of its rectangle.
+constexpr uint32_t panelFormat = DT_CENTER | DT_VCENTER;
+
+// The glint's two slanting lines: cells with 2r + c = frames mod 500, and cells with 2r + 4c =
+// (frames + 175) mod 350, the counter read as unsigned 32 bits.
+bool glints(uint32_t frames, int32_t column, int32_t row) {
+    const auto onFirst = static_cast<uint32_t>(2 * row + column) == frames % 500;
+    const auto onSecond = static_cast<uint32_t>(2 * row + 4 * column) == (frames + 175) % 350;
+    return onFirst || onSecond;
 }
 
-void GameRenderer::present(DrawingContext*, bool) {}
+using TextBuffer = std::array<char, 100>;
 
-void GameRenderer::drawShrunkRow(int32_t, int32_t, int32_t, int32_t, TileStyle) {}
+// before, the number in decimal, after; cut to the buffer.
+std::string_view formatNumber(TextBuffer& buffer, std::string_view before, int32_t number,
+                              std::string_view after) {
+    char* out = buffer.data();
+    char* const end = out + buffer.size();
+    auto put = [&](std::string_view text) {
+        const auto count = std::min(text.size(), static_cast<size_t>(end - out));
+        std::memcpy(out, text.data(), count);
+        out += count;
+    };
+    put(before);
+    if (auto [last, error] = std::to_chars(out, end, number); error == std::errc())
+        out = last;
+    put(after);
+    return {buffer.data(), static_cast<size_t>(out - buffer.data())};
+}
 
-void GameRenderer::releaseDrawing() { spriteSheet.releaseSpriteSheet(); }
+// The window surface to draw on: the one given, or the window's own, given back at the end.
+class WindowSurface {
+public:
+    WindowSurface(WindowHandle window, DrawingContext* given)
+        : owner(window), context(given ? given : windowContext(window)), borrowed(!given) {}
+    ~WindowSurface() {
+        if (borrowed && context)
+            releaseWindowContext(owner, context);
+    }
+    WindowSurface(const WindowSurface&) = delete;
+    WindowSurface& operator=(const WindowSurface&) = delete;
+
+    DrawingContext* get() const { return context; }
+
+private:
+    WindowHandle owner;
+    DrawingContext* context;
+    bool borrowed;
+};
+
+void copyToWindow(DrawingContext& window, const DrawingContext& backBuffer, const Rect& area) {
+    window.copyBlock(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top);
+}
+
+void copyBanner(DrawingContext& backBuffer, const DrawingContext& sheet, const Rect& banner) {
+    const Point at = GameRenderer::bannerAt;
+    backBuffer.copyBlock(at.x, at.y, banner.width(), banner.height(), sheet, banner.left, banner.top);
+}
+
+} // namespace
+
+void GameRenderer::redraw(DrawingContext* target, bool copyToWindow, bool wellOnly, int32_t skipRow) {
+    const WindowSurface window(screen.window, target);
+    if (!window.get())
+        return;
+    if (screen.surface)
+        compose(*screen.surface, wellOnly, skipRow);
+    if (copyToWindow)
+        present(window.get(), wellOnly);
+}
+
+void GameRenderer::present(DrawingContext* target, bool wellOnly) {
+    const WindowSurface window(screen.window, target);
+    if (window.get() && screen.surface)
+        copyToWindow(*window.get(), *screen.surface, wellOnly ? wellRect : screenRect);
+}
+
+void GameRenderer::drawShrunkRow(int32_t row, int32_t dx, int32_t dy, int32_t percent, TileStyle style) {
+    if (screen.surface)
+        TilePainter(*screen.surface, spriteSheet.context())
+            .drawShrunkRow(screen.playfield, row, dx, dy, percent, style);
+}
+
+void GameRenderer::compose(DrawingContext& backBuffer, bool wellOnly, int32_t skipRow) {
+    spriteSheet.ensureSpriteSheet(screen.level);
+    if (wellOnly)
+        backBuffer.setClip(wellRect);
+    else
+        backBuffer.removeClip();
+    const DrawingContext& sheet = spriteSheet.context();
+    const Rect& background = SpriteSheet::levelPictureArea;
+    backBuffer.copyBlock(0, 0, background.width(), background.height(), sheet, background.left,
+                         background.top);
+
+    TilePainter painter(backBuffer, sheet);
+    const auto frames = static_cast<uint32_t>(screen.frameCount);
+    for (int32_t row = 0; row < wellRows; ++row) {
+        if (row == skipRow || screen.hiddenRows[static_cast<size_t>(row)])
+            continue;
+        for (int32_t column = 0; column < wellColumns; ++column) {
+            painter.drawCell(column, row, screen.playfield.cellAt(column, row),
+                             glints(frames, column, row) ? TileStyle::Bright : TileStyle::Normal);
+        }
+    }
+    if (screen.state != GameState::GameOver && !screen.paused) {
+        if (screen.options().dropPreview)
+            painter.drawPiece(screen.preview, TileStyle::Dark);
+        painter.drawPiece(screen.current, TileStyle::Normal);
+    }
+    if (wellOnly)
+        return;
+    drawPanel(backBuffer, painter);
+
+    if (screen.state == GameState::GameOver)
+        copyBanner(backBuffer, sheet, SpriteSheet::gameOverBanner);
+    else if (screen.paused)
+        copyBanner(backBuffer, sheet, SpriteSheet::pausedBanner);
+}
+
+void GameRenderer::drawPanel(DrawingContext& backBuffer, TilePainter& painter) {
+    backBuffer.setTextColour(white);
+    backBuffer.setTransparentText(true);
+    backBuffer.drawText("Next Piece:", nextPieceTextRect, DT_CENTER);
+    if (!screen.paused) {
+        painter.drawPieceSmall(screen.afterNext, afterNextPieceAt.x, afterNextPieceAt.y);
+        painter.drawPieceAt(screen.next, nextPieceOffset.x, nextPieceOffset.y);
+    }
+    TextBuffer text;
+    backBuffer.drawText("Score", scoreTitleRect, panelFormat);
+    Font* const normalFont = backBuffer.selectFont(boldFont);
+    backBuffer.setTextColour(yellow);
+    backBuffer.drawText(formatNumber(text, "", screen.score, ""), scoreRect, panelFormat);
+    backBuffer.selectFont(normalFont);
+    backBuffer.setTextColour(white);
+    backBuffer.drawText(formatNumber(text, "Level ", screen.level, ""), levelRect, panelFormat);
+    backBuffer.drawText(formatNumber(text, "", screen.lines, " Lines"), linesRect, panelFormat);
+}

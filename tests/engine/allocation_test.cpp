@@ -1,42 +1,7 @@
-// Counts the program's heap allocations: every operator new of engine_tests goes through here, but
-// only those made while `counting` is on are counted.
 #include "tests/engine/game_fixture.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-bool counting = false;
-int64_t allocations = 0;
-
-void* allocate(std::size_t size) {
-    if (counting)
-        ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* allocateOrThrow(std::size_t size) {
-    void* memory = allocate(size);
-    if (!memory)
-        throw std::bad_alloc();
-    return memory;
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocateOrThrow(size); }
-void* operator new[](std::size_t size) { return allocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 
@@ -62,7 +27,7 @@ TEST_F(AllocationTest, SteadyPlayAllocatesNothingButOneRowClearEffectPerClearedR
         }
     };
     const int32_t pieces = 12;
-    counting = true;
+    startCountingAllocations();
     for (int32_t piece = 0; piece < pieces; ++piece) {
         while (game.state != GameState::Spawning)
             play(1);
@@ -91,7 +56,7 @@ TEST_F(AllocationTest, SteadyPlayAllocatesNothingButOneRowClearEffectPerClearedR
     }
     while (game.state != GameState::Spawning)
         play(1);
-    counting = false;
+    const int64_t allocations = stopCountingAllocations();
 
     EXPECT_EQ(effectsMade, 2 * pieces);
     EXPECT_EQ(allocations, effectsMade);

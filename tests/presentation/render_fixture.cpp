@@ -1,0 +1,111 @@
+#include "tests/presentation/render_fixture.h"
+
+#include "platform/graphics/picture.h"
+#include "tests/support/screenshot.h"
+
+const std::array<std::array<Colour, 9>, 3> tileCentres = {{
+    {{{255, 249, 35},
+      {254, 38, 38},
+      {41, 250, 255},
+      {43, 110, 255},
+      {255, 44, 209},
+      {45, 255, 45},
+      {255, 175, 46},
+      {70, 70, 70},
+      {251, 251, 251}}},
+    {{{255, 255, 74},
+      {255, 78, 78},
+      {81, 255, 255},
+      {84, 159, 255},
+      {255, 86, 255},
+      {87, 255, 87},
+      {255, 235, 88},
+      {113, 113, 113},
+      {252, 252, 252}}},
+    {{{64, 62, 30},
+      {73, 25, 25},
+      {31, 67, 67},
+      {24, 35, 70},
+      {74, 24, 61},
+      {24, 70, 24},
+      {63, 44, 21},
+      {49, 49, 49},
+      {70, 70, 70}}},
+}};
+
+int32_t differingPixels(const Surface& a, const Rect& area, const Surface& b, Point bFrom) {
+    int32_t count = 0;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        for (int32_t x = area.left; x < area.right; ++x)
+            count += a.row(y)[x] != b.row(bFrom.y + y - area.top)[bFrom.x + x - area.left];
+    }
+    return count;
+}
+
+int32_t differingPixels(const Surface& a, const Surface& b, const Rect& area) {
+    return differingPixels(a, area, b, {area.left, area.top});
+}
+
+RenderTest::RenderTest() {
+    window = makeWindow("Zandrop");
+    backBuffer.createBackBuffer();
+    game.ownRenderer().useBoldFont(&backBuffer.boldFont);
+}
+
+RenderTest::~RenderTest() {
+    destroyWindow(window);
+}
+
+void RenderTest::start(int32_t junkRowCount, int32_t startLevel) {
+    game.newGame(window, backBuffer.context(), junkRowCount, startLevel);
+}
+
+void RenderTest::tick() {
+    host.advance(gameTimerPeriodMs);
+    game.onTimer(gameTimerId);
+}
+
+bool RenderTest::tickUntil(GameState wanted, int32_t limit) {
+    for (int32_t i = 0; i < limit && game.state != wanted; ++i)
+        tick();
+    return game.state == wanted;
+}
+
+void RenderTest::redraw(bool wellOnly) {
+    game.view().redraw(nullptr, true, wellOnly, -1);
+}
+
+void RenderTest::placePiece(PieceShape shape, int32_t column, int32_t row) {
+    game.current.load(shape, static_cast<TileColour>(shape));
+    game.current.column = column;
+    game.current.row = row;
+    game.updatePreview();
+    game.state = GameState::Falling;
+    game.delayTicks = 0;
+}
+
+void RenderTest::fillRow(int32_t row, TileColour colour, std::initializer_list<int32_t> gaps) {
+    for (int32_t column = 0; column < wellColumns; ++column)
+        game.playfield.setCell(column, row, colour);
+    for (int32_t column : gaps)
+        game.playfield.setCell(column, row, emptyCell);
+}
+
+Colour RenderTest::screenAt(int32_t x, int32_t y) const {
+    return Colour::fromPixel(framebuffer().row(y)[x]);
+}
+
+Colour RenderTest::cellCentreOnScreen(int32_t column, int32_t row) const {
+    const Point origin = cellOrigin(column, row);
+    return screenAt(origin.x + 4, origin.y + 4);
+}
+
+int32_t RenderTest::differencesFromPicture(int32_t id, const Rect& area) const {
+    const Bitmap picture = loadPicture(id);
+    return differingPixels(framebuffer(), picture.surface(), area);
+}
+
+void RenderTest::screenshot(std::string_view name) const {
+    const Surface screen = framebuffer();
+    saveScreenshot({screen.pixels, 176, 220, screen.stride}, name);
+}
