@@ -70,6 +70,7 @@ void MainWindow::onCreate(WindowHandle window) {
     objects.settingsStore.loadControlKeys(window);
     objects.settingsStore.loadGameOptions();
     objects.backBuffer.createBackBuffer();
+    objects.gameScreen.ownRenderer().useBoldFont(&objects.backBuffer.boldFont);
 }
 
 void MainWindow::onDestroy() {
