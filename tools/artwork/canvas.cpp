@@ -126,3 +126,4 @@ Canvas Canvas::reduced(int factor) const {
     return small;
 }
 
+float length(float x, float y) { return std::sqrt(x * x + y * y); }

@@ -26,6 +26,10 @@ Rgb toneMapped(Rgb energy);
 float clamp01(float v);
 float smoothstep(float edge0, float edge1, float v);
 
+constexpr float pi = 3.14159265358979f;
+// The distance of (x, y) from the origin.
+float length(float x, float y);
+
 class Mask;
 
 class Canvas {

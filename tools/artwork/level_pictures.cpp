@@ -10,11 +10,8 @@
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
 constexpr int screenWidth = 176;
 constexpr int screenHeight = 220;
-
-float length(float x, float y) { return std::sqrt(x * x + y * y); }
 
 // Dark grey with gold rings spreading from a few centres and crossing one another.
 Rgb goldRings(float x, float y) {

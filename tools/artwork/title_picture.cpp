@@ -9,11 +9,8 @@
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
 constexpr int width = 176;
 constexpr int height = 220;
-
-float length(float x, float y) { return std::sqrt(x * x + y * y); }
 
 Rgb darkRings(float x, float y) {
     Rgb base = mix(rgb255(12, 10, 32), rgb255(4, 4, 14), y / 220.0f);
