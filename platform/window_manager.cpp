@@ -407,17 +407,15 @@ void WindowManager::handleInput(const InputEvent& event) {
             postQuitMessage(0);
         return;
     case InputEvent::Kind::FocusLost:
+    case InputEvent::Kind::FocusGained: {
+        // The desktop's focus decides whether the handheld's active window is really active.
+        bool gained = event.kind == InputEvent::Kind::FocusGained;
         if (isWindow(m_active))
-            sendMessage(m_active, WM_ACTIVATE, WA_INACTIVE, 0);
+            sendMessage(m_active, WM_ACTIVATE, gained ? WA_ACTIVE : WA_INACTIVE, 0);
         if (isWindow(m_focus))
-            sendMessage(m_focus, WM_KILLFOCUS, noWindow, 0);
+            sendMessage(m_focus, gained ? WM_SETFOCUS : WM_KILLFOCUS, noWindow, 0);
         return;
-    case InputEvent::Kind::FocusGained:
-        if (isWindow(m_active))
-            sendMessage(m_active, WM_ACTIVATE, WA_ACTIVE, 0);
-        if (isWindow(m_focus))
-            sendMessage(m_focus, WM_SETFOCUS, noWindow, 0);
-        return;
+    }
     }
 }
 
