@@ -1,5 +1,6 @@
 #include "platform/registry_store.h"
 
+#include "platform/messages.h"
 #include "platform/system.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ namespace {
 constexpr std::string_view header = "REGEDIT4";
 constexpr std::string_view rootPrefix = "HKEY_CURRENT_USER\\";
 constexpr std::string_view classPrefix = ";class=";
-constexpr uint32_t typeBinary = 3;
-constexpr uint32_t typeDword = 4;
 constexpr size_t bytesPerLine = 32;
 
 char lowerAscii(char c) {
@@ -120,13 +119,13 @@ bool parseData(std::string_view text, uint32_t& type, std::vector<uint8_t>& byte
         if (!parseHexNumber(trimmed(text.substr(6)), 8, value)) {
             return false;
         }
-        type = typeDword;
+        type = REG_DWORD;
         bytes = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                  static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
         return true;
     }
     if (startsWithIgnoringCase(text, "hex:")) {
-        type = typeBinary;
+        type = REG_BINARY;
         return parseByteList(text.substr(4), bytes);
     }
     if (startsWithIgnoringCase(text, "hex(")) {
@@ -177,12 +176,12 @@ void appendHex(std::string& out, uint32_t value, int32_t digits) {
 }
 
 void appendData(std::string& out, uint32_t type, const std::vector<uint8_t>& data) {
-    if (type == typeDword && data.size() == 4) {
+    if (type == REG_DWORD && data.size() == 4) {
         out += "dword:";
         appendHex(out, static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | data[3] << 24), 8);
         return;
     }
-    if (type == typeBinary) {
+    if (type == REG_BINARY) {
         out += "hex:";
     } else {
         out += "hex(";
