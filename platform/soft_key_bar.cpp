@@ -136,15 +136,11 @@ bool isSoftKeyButtonHidden(WindowHandle bar, uint32_t command) {
     return button && button->hidden;
 }
 
-bool softKeyPressed(WindowHandle active, uint32_t key) {
-    if (!isSoftKey(key))
-        return false;
-    WindowHandle bar = findSoftKeyBar(active);
-    Bar* b = barOf(bar);
-    if (!b)
-        return false;
+bool barTakesKey(WindowHandle active, uint32_t key) { return isSoftKey(key) && barOf(findSoftKeyBar(active)); }
+
+void pressSoftKey(WindowHandle active, uint32_t key) {
+    Bar* b = barOf(findSoftKeyBar(active));
     size_t index = key == VK_TSOFT1 ? 0 : 1;
-    if (static_cast<int32_t>(index) < b->count && !b->buttons[index].hidden)
+    if (b && isSoftKey(key) && static_cast<int32_t>(index) < b->count && !b->buttons[index].hidden)
         postMessage(active, WM_COMMAND, b->buttons[index].command, 0);
-    return true;
 }

@@ -4,6 +4,8 @@
 
 constexpr bool isSoftKey(uint32_t key) { return key == VK_TSOFT1 || key == VK_TSOFT2; }
 
-// True when the key was a soft key taken by the bar of `active` (its command, if the button shows,
-// has been posted to the bar's owner); false when the key should reach the window as usual.
-bool softKeyPressed(WindowHandle active, uint32_t key);
+// True when the key is a soft key and `active` has a soft-key bar: the bar then takes the key, and
+// the window never sees it.
+bool barTakesKey(WindowHandle active, uint32_t key);
+// Posts the command of the key's button to the bar's owner, unless the button is hidden.
+void pressSoftKey(WindowHandle active, uint32_t key);

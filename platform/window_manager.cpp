@@ -372,12 +372,15 @@ int32_t WindowManager::timeUntilNextTimer() {
 void WindowManager::handleInput(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::Kind::KeyDown:
-        if (!event.repeat && softKeyPressed(m_active, event.key))
+        if (barTakesKey(m_active, event.key)) {
+            if (!event.repeat)
+                pressSoftKey(m_active, event.key);
             return;
+        }
         routeKey(WM_KEYDOWN, event.key, 1 | (event.repeat ? KEY_PREVIOUSLY_DOWN : 0));
         return;
     case InputEvent::Kind::KeyUp:
-        if (isSoftKey(event.key) && findSoftKeyBar(m_active) != noWindow)
+        if (barTakesKey(m_active, event.key))
             return;
         routeKey(WM_KEYUP, event.key, 1 | KEY_PREVIOUSLY_DOWN | KEY_RELEASED);
         return;

@@ -1,6 +1,8 @@
 #include "tests/support/platform_fixture.h"
 
 #include "platform/resources.h"
+#include "platform/soft_key_bar.h"
+#include "platform/soft_key_bar_keys.h"
 
 namespace {
 
@@ -246,6 +248,46 @@ TEST_F(WindowTest, KeysReachTheFocusWindowAndApplicationButtonsOnlyTheirOwner) {
                           {WM_KEYUP, VK_LEFT, 3},
                           {WM_KEYDOWN, VK_APP1 + 2, 0},
                           {WM_KEYUP, VK_APP1 + 2, 3}}));
+}
+
+TEST_F(WindowTest, TheSoftKeyBarTurnsSoftKeysIntoCommandsOfItsShownButtons) {
+    WindowHandle plain = makeWindow("plain");
+    WindowHandle main = makeWindow("main");
+    const SoftKeyButtonSpec buttons[] = {{40047, "Game", false}, {40006, "Pause", true}};
+    WindowHandle bar = createSoftKeyBar(main, buttons);
+    ASSERT_NE(bar, noWindow);
+    EXPECT_EQ(findSoftKeyBar(main), bar);
+    EXPECT_EQ(findSoftKeyBar(plain), noWindow);
+    EXPECT_EQ(activeWindow(), main) << "the bar never takes the activation";
+
+    uint64_t t = host.time();
+    host.press(t, VK_TSOFT2, 10); // while hidden: nothing happens
+    host.keyDown(t + 100, VK_TSOFT2);
+    host.keyDown(t + 110, VK_TSOFT2, true);
+    host.keyUp(t + 120, VK_TSOFT2);
+    host.press(t + 200, VK_TSOFT1);
+    host.requestClose(t + 300);
+    setTimer(main, 9, 50);
+    onMessage = [&](const Message& m) {
+        if (m.message == WM_TIMER) {
+            killTimer(main, 9);
+            setSoftKeyButtonHidden(bar, 40006, false);
+        }
+        if (m.message == WM_DESTROY && m.window == main)
+            postQuitMessage(0);
+        return false;
+    };
+    log.clear();
+    runLoop();
+
+    std::vector<uint32_t> commands;
+    for (const Message& m : received(WM_COMMAND))
+        commands.push_back(m.wParam);
+    EXPECT_EQ(commands, (std::vector<uint32_t>{40006, 40047}));
+    for (const Message& m : log) {
+        bool softKeyMessage = (m.message == WM_KEYDOWN || m.message == WM_KEYUP) && isSoftKey(m.wParam);
+        EXPECT_FALSE(softKeyMessage) << "a soft key reached a window: " << m.message;
+    }
 }
 
 TEST_F(WindowTest, TapReachesTheWindowUnderItInClientPixels) {
