@@ -93,7 +93,7 @@ WindowHandle activeWindow() { return windows().activeWindow(); }
 WindowHandle focusWindow() { return windows().focusWindow(); }
 WindowHandle setFocus(WindowHandle window) { return windows().setFocus(window); }
 
-bool isKeyHeld(uint32_t key) { return System::current().host().isKeyHeld(key); }
+bool isKeyHeld(uint32_t key) { return windows().isKeyHeld(key); }
 bool associateAppButton(uint32_t key, WindowHandle window) { return windows().associateAppButton(key, window); }
 WindowHandle appButtonOwner(uint32_t key) { return windows().appButtonOwner(key); }
 

@@ -369,9 +369,15 @@ int32_t WindowManager::timeUntilNextTimer() {
     return wait;
 }
 
+void WindowManager::setKeyHeld(uint32_t key, bool held) {
+    if (key < m_held.size())
+        m_held[key] = held;
+}
+
 void WindowManager::handleInput(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::Kind::KeyDown:
+        setKeyHeld(event.key, true);
         if (barTakesKey(m_active, event.key)) {
             if (!event.repeat)
                 pressSoftKey(m_active, event.key);
@@ -380,6 +386,7 @@ void WindowManager::handleInput(const InputEvent& event) {
         routeKey(WM_KEYDOWN, event.key, 1 | (event.repeat ? KEY_PREVIOUSLY_DOWN : 0));
         return;
     case InputEvent::Kind::KeyUp:
+        setKeyHeld(event.key, false);
         if (barTakesKey(m_active, event.key))
             return;
         routeKey(WM_KEYUP, event.key, 1 | KEY_PREVIOUSLY_DOWN | KEY_RELEASED);
@@ -413,6 +420,14 @@ void WindowManager::handleInput(const InputEvent& event) {
     case InputEvent::Kind::FocusGained: {
         // The desktop's focus decides whether the handheld's active window is really active.
         bool gained = event.kind == InputEvent::Kind::FocusGained;
+        // Keys let go of on another desktop window would never come up here.
+        for (uint32_t key = 0; !gained && key < m_held.size(); ++key) {
+            if (m_held[key]) {
+                InputEvent release{InputEvent::Kind::KeyUp};
+                release.key = key;
+                handleInput(release);
+            }
+        }
         if (isWindow(m_active))
             sendMessage(m_active, WM_ACTIVATE, gained ? WA_ACTIVE : WA_INACTIVE, 0);
         if (isWindow(m_focus))
@@ -466,14 +481,15 @@ DrawingContext* WindowManager::windowContext(WindowHandle window) {
     const WindowRecord* record = find(window);
     if (!record)
         return nullptr;
-    for (std::optional<DrawingContext>& slot : m_contexts) {
-        if (!slot) {
+    for (size_t i = 0; i < contextCapacity; ++i) {
+        if (!m_contexts[i]) {
             // A context that may draw nothing still gives its window the right coordinates.
             Rect area = visibleArea(*record);
             if (area.isEmpty())
                 area = {record->rect.left, record->rect.top, record->rect.left, record->rect.top};
-            slot.emplace(framebuffer(), area);
-            return &*slot;
+            m_contexts[i].emplace(framebuffer(), area);
+            m_contextAreas[i] = area.intersected({0, 0, screenWidth, screenHeight});
+            return &*m_contexts[i];
         }
     }
     return nullptr;
@@ -495,18 +511,38 @@ DrawingContext* WindowManager::beginPaint(WindowHandle window) {
 }
 
 void WindowManager::releaseContext(DrawingContext* context) {
-    for (std::optional<DrawingContext>& slot : m_contexts) {
-        if (slot && &*slot == context)
-            slot.reset();
+    for (size_t i = 0; i < contextCapacity; ++i) {
+        if (m_contexts[i] && &*m_contexts[i] == context) {
+            m_contexts[i].reset();
+            m_mayHaveChanged = m_mayHaveChanged.united(m_contextAreas[i]);
+            m_contextAreas[i] = {};
+        }
     }
 }
 
 void WindowManager::presentIfChanged() {
-    if (m_everShown && m_framebuffer == m_shown)
-        return;
-    m_shown = m_framebuffer;
-    m_everShown = true;
-    m_host.showFramebuffer(m_shown);
+    Rect area = m_mayHaveChanged;
+    m_mayHaveChanged = {};
+    for (const Rect& held : m_contextAreas)
+        area = area.united(held);
+    Rect changed;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const size_t row = static_cast<size_t>(y) * screenWidth;
+        const Pixel* now = m_framebuffer.data() + row;
+        Pixel* shown = m_shown.data() + row;
+        int32_t first = area.left;
+        while (first < area.right && now[first] == shown[first])
+            ++first;
+        if (first == area.right)
+            continue;
+        int32_t last = area.right - 1;
+        while (now[last] == shown[last])
+            --last;
+        std::copy(now + first, now + last + 1, shown + first);
+        changed = changed.united({first, y, last + 1, y + 1});
+    }
+    if (!changed.isEmpty())
+        m_host.showFramebuffer(m_shown, changed);
 }
 
 bool WindowManager::associateAppButton(uint32_t key, WindowHandle window) {

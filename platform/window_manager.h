@@ -49,12 +49,18 @@ public:
     DrawingContext* windowContext(WindowHandle window);
     void releaseContext(DrawingContext* context);
     Surface framebuffer() { return {m_framebuffer.data(), screenWidth, screenHeight, screenWidth}; }
-    // Shows the framebuffer when it differs from what the host shows.
+    // Shows the part of the framebuffer that differs from what the host shows. Only the areas of
+    // the contexts handed out since the last time are compared.
     void presentIfChanged();
 
     WindowHandle activeWindow() const { return m_active; }
     WindowHandle focusWindow() const { return m_focus; }
     WindowHandle setFocus(WindowHandle window);
+
+    // Held from its key-down to its key-up, as the window manager saw them; losing the desktop's
+    // focus releases every key.
+    bool isKeyHeld(uint32_t key) const { return key < m_held.size() && m_held[key]; }
+    void setKeyHeld(uint32_t key, bool held);
 
     bool associateAppButton(uint32_t key, WindowHandle window);
     WindowHandle appButtonOwner(uint32_t key) const;
@@ -130,6 +136,9 @@ private:
     std::array<std::optional<DrawingContext>, contextCapacity> m_contexts;
     std::vector<Pixel> m_framebuffer;
     std::vector<Pixel> m_shown;
-    bool m_everShown = false;
+    // The screen area of each context out, and what contexts given back may have drawn on.
+    std::array<Rect, contextCapacity> m_contextAreas{};
+    Rect m_mayHaveChanged{0, 0, screenWidth, screenHeight};
+    std::array<bool, 256> m_held{};
     uint64_t m_random = 0;
 };

@@ -124,6 +124,81 @@ Bitmap decodeBmp(std::span<const unsigned char> bytes) {
 
 namespace {
 
+// One image of an icon: a BMP without its file header, twice as tall as the picture, the colours
+// above a 1-bit transparency mask, both bottom-up.
+Bitmap decodeIconImage(std::span<const unsigned char> image, int32_t side) {
+    constexpr size_t infoHeaderSize = 40;
+    if (image.size() < infoHeaderSize)
+        return {};
+    auto u32 = [&](size_t at) { return readLittleEndian(image, at, 4); };
+    const uint32_t bits = readLittleEndian(image, 14, 2);
+    const uint32_t headerSize = u32(0);
+    if (headerSize < infoHeaderSize || headerSize > image.size() || static_cast<int32_t>(u32(4)) != side ||
+        static_cast<int32_t>(u32(8)) != 2 * side || u32(16) != 0 ||
+        (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+        return {};
+    const uint64_t colours = bits <= 8 ? (u32(32) && u32(32) < (1u << bits) ? u32(32) : 1u << bits) : 0;
+    const uint64_t paletteAt = headerSize;
+    const uint64_t pixelsAt = paletteAt + colours * 4;
+    const uint64_t rowBytes = (static_cast<uint64_t>(side) * bits + 31) / 32 * 4;
+    const uint64_t maskAt = pixelsAt + rowBytes * static_cast<uint64_t>(side);
+    const uint64_t maskRowBytes = (static_cast<uint64_t>(side) + 31) / 32 * 4;
+    if (maskAt + maskRowBytes * static_cast<uint64_t>(side) > image.size())
+        return {};
+    Bitmap picture(side, side);
+    Surface out = picture.surface();
+    for (int32_t y = 0; y < side && !out.isNull(); ++y) {
+        const unsigned char* in = image.data() + pixelsAt + rowBytes * static_cast<uint64_t>(side - 1 - y);
+        const unsigned char* mask = image.data() + maskAt + maskRowBytes * static_cast<uint64_t>(side - 1 - y);
+        Pixel* row = out.row(y);
+        for (int32_t x = 0; x < side; ++x) {
+            const unsigned char* bgr = nullptr;
+            bool opaque = !(mask[x / 8] & (0x80 >> (x % 8)));
+            if (bits <= 8) {
+                const uint64_t bit = static_cast<uint64_t>(x) * bits;
+                const uint32_t index = (in[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                bgr = image.data() + paletteAt + 4 * std::min<uint64_t>(index, colours - 1);
+            } else {
+                bgr = in + static_cast<size_t>(x) * bits / 8;
+                opaque = opaque && (bits == 24 || bgr[3] >= 128);
+            }
+            row[x] = opaque ? Colour{bgr[2], bgr[1], bgr[0]}.toPixel() : DrawingContext::colourKey;
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+Bitmap decodeIco(std::span<const unsigned char> bytes, int32_t side) {
+    constexpr size_t directoryEntrySize = 16;
+    if (bytes.size() < 6 || readLittleEndian(bytes, 0, 2) != 0 || readLittleEndian(bytes, 2, 2) != 1 ||
+        side <= 0 || side > 256)
+        return {};
+    const size_t count = readLittleEndian(bytes, 4, 2);
+    Bitmap best;
+    uint32_t bestBits = 0;
+    for (size_t i = 0; i < count && 6 + (i + 1) * directoryEntrySize <= bytes.size(); ++i) {
+        const size_t entry = 6 + i * directoryEntrySize;
+        const uint64_t size = readLittleEndian(bytes, entry + 8, 4);
+        const uint64_t at = readLittleEndian(bytes, entry + 12, 4);
+        if ((bytes[entry] == 0 ? 256 : bytes[entry]) != side || at + size > bytes.size() || size < 16)
+            continue;
+        std::span<const unsigned char> image = bytes.subspan(at, size);
+        const uint32_t bits = readLittleEndian(image, 14, 2);
+        if (bits <= bestBits)
+            continue;
+        Bitmap picture = decodeIconImage(image, side);
+        if (!picture.isNull()) {
+            best = std::move(picture);
+            bestBits = bits;
+        }
+    }
+    return best;
+}
+
+namespace {
+
 int64_t loadCount = 0;
 
 } // namespace

@@ -12,6 +12,9 @@
 Bitmap decodeGif(std::span<const unsigned char> bytes);
 // A BMP file of 24 bits per pixel, uncompressed, bottom-up or top-down.
 Bitmap decodeBmp(std::span<const unsigned char> bytes);
+// The image `side` pixels square of an icon file with the most colours (1, 4, 8, 24 or 32 bits per
+// pixel); transparent pixels are the colour key. Null when the icon has no such image.
+Bitmap decodeIco(std::span<const unsigned char> bytes, int32_t side);
 
 // The resource of type "GIF", and of type "BITMAP", with that id.
 Bitmap loadPicture(int32_t id);

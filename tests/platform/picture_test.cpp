@@ -280,3 +280,50 @@ TEST(Picture, TheProgramsPicturesDecodeAtTheirSizes) {
 }
 
 } // namespace
+
+namespace {
+
+// An icon file of one image, 2 x 2 pixels at 4 bits with a palette of four colours; the mask leaves
+// out the top-right pixel.
+Bytes twoByTwoIcon() {
+    Bytes icon = {0, 0, 1, 0, 1, 0,                         // directory: one icon
+                  2, 2, 4, 0, 1, 0, 4, 0, 0, 0, 0, 0, 22, 0, 0, 0}; // 2 x 2, 4 colours, size, offset 22
+    const Bytes header = {40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0,
+                          0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes palette = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}; // black red green blue
+    const Bytes pixels = {0x30, 0, 0, 0,  // bottom row: blue, black
+                          0x12, 0, 0, 0}; // top row: red, green
+    const Bytes mask = {0x00, 0, 0, 0,    // bottom row: both shown
+                        0x40, 0, 0, 0};   // top row: the right one left out
+    for (const Bytes* part : {&header, &palette, &pixels, &mask})
+        icon.insert(icon.end(), part->begin(), part->end());
+    const uint32_t size = static_cast<uint32_t>(icon.size() - 22);
+    std::memcpy(&icon[14], &size, 4);
+    return icon;
+}
+
+TEST(Picture, IconsDecodeTheirImageOfASizeWithTheMaskAsTheColourKey) {
+    const Bytes icon = twoByTwoIcon();
+    Bitmap picture = decodeIco(icon, 2);
+    ASSERT_FALSE(picture.isNull());
+    const Surface s = picture.surface();
+    EXPECT_EQ(s.row(0)[0], rgb(255, 0, 0).toPixel());
+    EXPECT_EQ(s.row(0)[1], DrawingContext::colourKey);
+    EXPECT_EQ(s.row(1)[0], rgb(0, 0, 255).toPixel());
+    EXPECT_EQ(s.row(1)[1], rgb(0, 0, 0).toPixel());
+
+    EXPECT_TRUE(decodeIco(icon, 16).isNull()) << "no image of that size";
+    EXPECT_TRUE(decodeIco(Bytes(icon.begin(), icon.end() - 1), 2).isNull()) << "cut short";
+    Bytes outside = icon;
+    outside[18] = 200;
+    EXPECT_TRUE(decodeIco(outside, 2).isNull()) << "an image placed past the end";
+
+    const ResourceBytes program = findResource(101, "ICON");
+    for (int32_t side : {16, 32}) {
+        Bitmap own = decodeIco(program, side);
+        ASSERT_FALSE(own.isNull()) << side;
+        EXPECT_EQ(own.width(), side);
+    }
+}
+
+} // namespace
