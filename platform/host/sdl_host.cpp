@@ -197,7 +197,10 @@ void SdlHost::toggleFullScreen() {
 }
 
 void SdlHost::rememberWindowSize() {
-    if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+    // Sizes that come in while a full-screen switch settles are the switch's, not the player's.
+    constexpr uint32_t switchSettlesMs = 1000;
+    if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED) ||
+        (m_switchedFullScreen && SDL_GetTicks() - m_lastFullScreenSwitch < switchSettlesMs))
         return;
     SDL_GetWindowSize(m_window, &m_preferences.windowWidth, &m_preferences.windowHeight);
 }

@@ -190,6 +190,19 @@ TEST_F(SdlHostTest, CtrlMTogglesTheSoundInThePreferencesAndReachesNoWindow) {
     EXPECT_TRUE(host.preferences().muted);
 }
 
+TEST_F(SdlHostTest, ThePointerHidesWhileKeysAreUsedAndShowsWhenTheMouseMoves) {
+    ASSERT_TRUE(open());
+    SDL_Event press = keyEvent(SDL_KEYDOWN, SDLK_LEFT);
+    SDL_PushEvent(&press);
+    drain();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    SDL_PushEvent(&motion);
+    drain();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 TEST_F(SdlHostTest, AStormOfFullScreenSwitchesSwitchesOnceAndIsRemembered) {
     ASSERT_TRUE(open());
     for (int i = 0; i < 110; ++i) {
