@@ -26,8 +26,9 @@ test: setup build build-test/CMakeCache.txt
 
 bench: setup build/CMakeCache.txt
 	cmake -S . -B build -DZANDROP_BENCH=ON
-	cmake --build build -j $(JOBS) --target zandrop_bench
+	cmake --build build -j $(JOBS) --target zandrop zandrop_bench zandrop_desktop_bench
 	build/bench/zandrop_bench
+	build/bench/zandrop_desktop_bench build/zandrop
 
 clean:
 	rm -rf build build-test compile_commands.json

@@ -3,7 +3,7 @@
 namespace {
 
 constexpr uint32_t lookWhileInUseMs = 10;
-constexpr uint32_t lookWhileIdleMs = 100;
+constexpr uint32_t lookWhileIdleMs = 250;
 constexpr uint32_t lookWithoutControllersMs = 1000;
 constexpr uint32_t inUseForMs = 2000;
 constexpr Sint16 stickThreshold = 16000;
@@ -44,9 +44,10 @@ SdlGamepads::~SdlGamepads() {
 }
 
 bool SdlGamepads::open() {
+    // Left to update them itself SDL would wake to poll; look() reads them instead.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return false;
-    // With their events off SDL never polls on its own; look() reads the state instead.
     SDL_GameControllerEventState(SDL_IGNORE);
     SDL_JoystickEventState(SDL_IGNORE);
     m_open = true;
@@ -62,12 +63,18 @@ int32_t SdlGamepads::count() const {
 }
 
 void SdlGamepads::findControllers() {
+    bool lost = false;
     for (SDL_GameController*& controller : m_controllers) {
         if (controller && !SDL_GameControllerGetAttached(controller)) {
             SDL_GameControllerClose(controller);
             controller = nullptr;
+            lost = true;
         }
     }
+    // Telling a controller from another joystick takes a while; only a change in them is looked at.
+    if (!lost && SDL_NumJoysticks() == m_joysticks)
+        return;
+    m_joysticks = SDL_NumJoysticks();
     for (int index = 0; index < SDL_NumJoysticks(); ++index) {
         if (!SDL_IsGameController(index))
             continue;
@@ -111,8 +118,10 @@ void SdlGamepads::look(uint32_t now, InputQueue& out) {
     m_ignored &= held;
     held &= ~m_ignored;
     uint32_t changed = held ^ m_held;
-    if (changed || held)
+    if (changed || held) {
         m_lastUse = now;
+        m_used = true;
+    }
     bool repeatDue = (m_held & held & directionBits) && hasCome(m_nextRepeat, now);
     for (size_t i = 0; i < keys.size(); ++i) {
         uint32_t bit = 1u << i;
@@ -128,11 +137,13 @@ void SdlGamepads::look(uint32_t now, InputQueue& out) {
     m_held = held;
 }
 
+bool SdlGamepads::worthALook(uint32_t now) const { return m_open && now - m_lastLook >= lookWhileInUseMs; }
+
 int32_t SdlGamepads::nextLookIn(uint32_t now) const {
     if (!m_open)
         return -1;
     uint32_t period = count() == 0 ? lookWithoutControllersMs
-                      : (m_held || now - m_lastUse < inUseForMs) ? lookWhileInUseMs
+                      : (m_held || (m_used && now - m_lastUse < inUseForMs)) ? lookWhileInUseMs
                                                                  : lookWhileIdleMs;
     uint32_t due = m_lastLook + period;
     if (m_held & directionBits && static_cast<int32_t>(m_nextRepeat - due) < 0)

@@ -4,7 +4,8 @@
 // application buttons 1 and 2. Held directions repeat as a held key does.
 //
 // SDL wakes every millisecond to watch an open joystick for events, so the controllers are read by
-// looking at them instead: often while one is in use, seldom while none is.
+// looking at them instead: whenever the program wakes anyway, and on its own often while one is in
+// use, seldom while none is.
 #include "platform/host/input_queue.h"
 #include "platform/messages.h"
 
@@ -29,7 +30,9 @@ public:
     // Reads every controller, opening those plugged in since the last look and closing those gone,
     // and queues a key-down or key-up for each key that changed and a repeat for each due.
     void look(uint32_t now, InputQueue& out);
-    // Milliseconds until the next look is due.
+    // Whether a look costs little enough now: the last was a moment ago at least.
+    bool worthALook(uint32_t now) const;
+    // Milliseconds until a look is due though nothing else wakes the program; -1 for never.
     int32_t nextLookIn(uint32_t now) const;
     // The desktop took the focus away: what is held now counts as let go, without key-ups (the
     // window manager releases its keys itself), and comes down again only once pressed anew.
@@ -47,9 +50,11 @@ private:
 
     bool m_open = false;
     std::array<SDL_GameController*, maxControllers> m_controllers{};
+    int m_joysticks = 0;
     uint32_t m_held = 0;
     uint32_t m_ignored = 0; // held through a focus change, not ours until let go
     uint32_t m_lastLook = 0;
     uint32_t m_lastUse = 0;
+    bool m_used = false;
     uint32_t m_nextRepeat = 0;
 };

@@ -83,7 +83,6 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
         }
     }
     m_frame.assign(static_cast<size_t>(screenWidth * screenHeight), Colour{}.toPixel());
-    m_gamepads.open();
     // Opened pages and mail programs are reaped by the system, not left behind as zombies.
     signal(SIGCHLD, SIG_IGN);
     return true;
@@ -98,7 +97,12 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
         }
         uint32_t now = SDL_GetTicks();
         int32_t left = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - static_cast<int32_t>(now - start));
-        if (m_gamepads.nextLookIn(now) == 0) {
+        // Finding the controllers takes a while: not before the first frame is out.
+        if (m_windowShown && !m_gamepadsTried) {
+            m_gamepadsTried = true;
+            m_gamepads.open();
+        }
+        if (m_gamepads.worthALook(now)) {
             m_gamepads.look(now, m_pending);
             if (!m_pending.empty()) {
                 showPointer(false);

@@ -68,6 +68,7 @@ private:
     SdlAudio m_audio;
     bool m_audioTried = false;
     SdlGamepads m_gamepads;
+    bool m_gamepadsTried = false;
     DesktopPreferences m_preferences;
     std::vector<Pixel> m_frame;
     InputQueue m_pending;

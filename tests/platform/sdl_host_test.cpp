@@ -255,6 +255,8 @@ TEST_F(SdlHostTest, GameControllersAreTheHandheldsKeysAndHeldDirectionsRepeat) {
     // SDL leaves controllers alone while no window of the program has the keyboard, as here.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_TRUE(open());
+    const std::vector<Pixel> frame(screenWidth * screenHeight);
+    host.showFramebuffer(frame, {0, 0, screenWidth, screenHeight}); // controllers are looked for from then on
     int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                            SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(device, 0) << SDL_GetError();
