@@ -1,8 +1,9 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench install clean
 
 setup:
 	@scripts/setup
@@ -29,6 +30,10 @@ bench: setup build/CMakeCache.txt
 	cmake --build build -j $(JOBS) --target zandrop zandrop_bench zandrop_desktop_bench
 	build/bench/zandrop_bench
 	build/bench/zandrop_desktop_bench build/zandrop
+
+install: build
+	cmake --build build -j $(JOBS) --target zandrop_icons
+	cmake --install build --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-test compile_commands.json
