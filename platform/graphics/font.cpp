@@ -1,5 +1,7 @@
 #include "platform/graphics/font.h"
 
+#include "platform/text_encoding.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -86,43 +88,6 @@ bool sizeByCell(FT_Face face, int32_t cellHeight, int32_t& ascent) {
         return false;
     ascent = static_cast<int32_t>((2 * above * cellHeight + cell) / (2 * cell));
     return true;
-}
-
-constexpr int32_t replacementCharacter = 0xFFFD;
-
-// Advances `at` past one UTF-8 sequence; a malformed one counts as one byte of U+FFFD.
-int32_t nextCodePoint(std::string_view text, size_t& at) {
-    auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    uint8_t lead = byte(at);
-    int32_t length = lead < 0x80                   ? 1
-                     : lead >= 0xC2 && lead < 0xE0 ? 2
-                     : lead >= 0xE0 && lead < 0xF0 ? 3
-                     : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                   : 0;
-    if (length == 1) {
-        ++at;
-        return lead;
-    }
-    if (length == 0 || at + static_cast<size_t>(length) > text.size()) {
-        ++at;
-        return replacementCharacter;
-    }
-    int32_t codePoint = lead & (0x7F >> length);
-    for (int32_t i = 1; i < length; ++i) {
-        uint8_t next = byte(at + static_cast<size_t>(i));
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return replacementCharacter;
-        }
-        codePoint = codePoint << 6 | (next & 0x3F);
-    }
-    constexpr int32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000)) {
-        ++at;
-        return replacementCharacter;
-    }
-    at += static_cast<size_t>(length);
-    return codePoint;
 }
 
 uint8_t mix(uint32_t over, uint32_t under, uint32_t alpha) {
