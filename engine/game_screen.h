@@ -67,6 +67,9 @@ public:
     // Null while no row is being cleared.
     const RowClearEffect* rowClearEffect() const { return m_rowClearEffect.get(); }
     const GameOverEffect& gameOverEffect() const { return m_gameOverEffect; }
+    SoundImage soundImage(SoundCue cue) const { return m_soundImages[static_cast<size_t>(cue)]; }
+    // In place of the one looked up; an empty image silences the cue until the next new game.
+    void useSoundImage(SoundCue cue, SoundImage image) { m_soundImages[static_cast<size_t>(cue)] = image; }
 
 private:
     using PieceAction = bool (Piece::*)(const Playfield&);
