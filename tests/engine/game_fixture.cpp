@@ -33,6 +33,18 @@ void RecordingView::clear() {
     levelsChosen.clear();
 }
 
+std::vector<RecordingView::Shown> RecordingView::shown() const {
+    std::vector<Shown> result;
+    for (const Redraw& r : redraws)
+        result.push_back(!r.copyToWindow ? Shown::nothing : r.wellOnly ? Shown::well : Shown::screen);
+    return result;
+}
+
+std::ostream& operator<<(std::ostream& out, RecordingView::Shown s) {
+    constexpr const char* names[] = {"nothing", "the well", "the screen"};
+    return out << names[static_cast<int32_t>(s)];
+}
+
 std::ostream& operator<<(std::ostream& out, const RecordingView::Redraw& r) {
     return out << "redraw(" << (r.target ? "surface" : "none") << (r.copyToWindow ? ", copy" : ", no copy")
                << (r.wellOnly ? ", well" : ", screen") << ", skip " << r.skipRow << ")";

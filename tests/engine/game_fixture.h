@@ -21,6 +21,8 @@ public:
         int32_t skipRow;
         bool operator==(const Redraw&) const = default;
     };
+    // What a redraw put on the window.
+    enum class Shown { nothing, well, screen };
     struct Present {
         DrawingContext* target;
         bool wellOnly;
@@ -44,6 +46,8 @@ public:
     bool chooseLevelBackground(int32_t level) override;
     void releaseDrawing() override { ++released; }
     void clear();
+    // What each redraw since the last clear showed, in order.
+    std::vector<Shown> shown() const;
 
     // Off: nothing is recorded, so that the view itself allocates nothing.
     bool recording = true;
@@ -60,6 +64,7 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const RecordingView::Redraw& r);
 std::ostream& operator<<(std::ostream& out, const RecordingView::Present& p);
+std::ostream& operator<<(std::ostream& out, RecordingView::Shown s);
 std::ostream& operator<<(std::ostream& out, const RecordingView::ShrunkRow& s);
 
 class GameTest : public PlatformTest {

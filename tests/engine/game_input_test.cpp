@@ -4,7 +4,7 @@
 
 namespace {
 
-using Redraw = RecordingView::Redraw;
+using Shown = RecordingView::Shown;
 
 class GameInputTest : public GameTest {
 protected:
@@ -101,7 +101,7 @@ TEST_F(GameInputTest, MovesAndTurnsRedrawTheWellAndAFailedOneStartsAGraceOnlyIfN
     }()) << "an I lying in row 0 cannot stand up";
     EXPECT_EQ(game.record().lockGraceTicks, 10);
     EXPECT_EQ(game.record().lockGraceStart, tickCount());
-    EXPECT_EQ(view.redraws, (std::vector<Redraw>{{nullptr, true, true, -1}}));
+    EXPECT_EQ(view.shown(), std::vector<Shown>{Shown::well});
 
     const uint32_t graceStart = tickCount();
     edit([&](GameRecord& g) { g.delayTicks = 0; });
@@ -141,10 +141,10 @@ TEST_F(GameInputTest, TheDropKeyStepsOnceOrDropsToTheBottomWhenPressedTwiceWithi
             EXPECT_EQ(game.record().lastDropTime, 0u);
             EXPECT_EQ(game.record().score, 5);
             const size_t rowsFallen = c.pressOnceDrop ? 17 : 16;
-            EXPECT_EQ(view.redraws, std::vector<Redraw>(rowsFallen + 1, Redraw{nullptr, true, true, -1}));
+            EXPECT_EQ(view.shown(), std::vector<Shown>(rowsFallen + 1, Shown::well));
         } else {
             EXPECT_EQ(game.record().current.row, 2);
-            EXPECT_EQ(view.redraws, (std::vector<Redraw>{{nullptr, true, true, -1}}));
+            EXPECT_EQ(view.shown(), std::vector<Shown>{Shown::well});
         }
     }
 }
@@ -168,7 +168,7 @@ TEST_F(GameInputTest, AHardDropThatFillsARowRedrawsTheWholeScreen) {
     view.clear();
     press(keys.dropPiece);
     EXPECT_EQ(game.record().state, GameState::ClearingRow);
-    EXPECT_EQ(view.redraws.back(), (Redraw{nullptr, true, false, -1}));
+    EXPECT_EQ(view.shown().back(), Shown::screen);
 }
 
 TEST_F(GameInputTest, AHeldDropKeyPullsPiecesDownEveryTickAndRefusesOtherKeys) {

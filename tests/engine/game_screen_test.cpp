@@ -9,6 +9,7 @@
 namespace {
 
 using Redraw = RecordingView::Redraw;
+using Shown = RecordingView::Shown;
 using Present = RecordingView::Present;
 
 TEST(LevelTables, HoldTheirEndsBelowLevelOneAndAboveForty) {
@@ -68,7 +69,7 @@ TEST_F(GameScreenTest, TheFirstPieceEntersWaitsEightTicksAndThenFallsARowEvery25
 
     view.clear();
     ticks(8);
-    EXPECT_EQ(view.redraws, std::vector<Redraw>(8, Redraw{nullptr, true, true, -1}));
+    EXPECT_EQ(view.shown(), std::vector<Shown>(8, Shown::well));
     EXPECT_EQ(game.record().current.row, -1);
 
     std::vector<int32_t> falls;
@@ -139,7 +140,7 @@ TEST_F(GameScreenTest, FourRowsAtLevelOneScoreTenTwentyThirtyFortyAndTheFourthBu
 TEST_F(GameScreenTest, ARowAnimatesWithoutItselfThenIsEmptiedAndClosedUpOneTickEach) {
     start();
     lockOIntoGap(1);
-    EXPECT_EQ(view.redraws.back(), (Redraw{nullptr, true, false, -1})) << "a lock with a full row redraws all";
+    EXPECT_EQ(view.shown().back(), Shown::screen) << "a lock with a full row redraws all";
     view.clear();
 
     ticks(5);
@@ -162,10 +163,8 @@ TEST_F(GameScreenTest, ARowAnimatesWithoutItselfThenIsEmptiedAndClosedUpOneTickE
     EXPECT_EQ(game.record().playfield.cellAt(4, 19), shapeO);
     tick();
     EXPECT_EQ(game.record().state, GameState::Spawning);
-    EXPECT_EQ(view.redraws, (std::vector<Redraw>{{nullptr, true, false, 19},
-                                                 {nullptr, true, false, -1},
-                                                 {nullptr, true, false, -1},
-                                                 {nullptr, true, false, -1}}));
+    EXPECT_EQ(view.shown(), std::vector<Shown>(4, Shown::screen));
+    EXPECT_EQ(view.redraws.front().skipRow, 19) << "the row's last redraw leaves it out";
     EXPECT_TRUE(view.presents.empty());
 }
 
@@ -301,7 +300,7 @@ TEST_F(GameScreenTest, PausingGreysTheWellAndStopsTheTimerAndResumingRestoresItE
     EXPECT_TRUE(game.record().paused);
     EXPECT_EQ(std::ranges::count(game.record().playfield.cells, junkColour), wellCellCount);
     EXPECT_FALSE(timerRunning());
-    EXPECT_EQ(view.redraws, (std::vector<Redraw>{{nullptr, true, false, -1}}));
+    EXPECT_EQ(view.shown(), std::vector<Shown>{Shown::screen});
     char text[16];
     game.getSoftKeyText(pauseCommand, text, sizeof text);
     EXPECT_STREQ(text, "Unpause");
@@ -314,7 +313,7 @@ TEST_F(GameScreenTest, PausingGreysTheWellAndStopsTheTimerAndResumingRestoresItE
     EXPECT_EQ(game.record().playfield.cells, before.cells);
     EXPECT_EQ(game.record().current.row, current.row);
     EXPECT_TRUE(timerRunning());
-    EXPECT_EQ(view.redraws.back(), (Redraw{nullptr, true, false, -1}));
+    EXPECT_EQ(view.shown().back(), Shown::screen);
     game.getSoftKeyText(pauseCommand, text, sizeof text);
     EXPECT_STREQ(text, "Pause");
 }
@@ -357,7 +356,7 @@ TEST_F(GameScreenTest, APieceThatCannotEnterEndsTheGameAndTheStackDissolvesIn49S
     EXPECT_EQ(game.record().current.shape, -1);
     EXPECT_EQ(game.gameOverEffect().levelReached, 7);
     EXPECT_EQ(game.record().score, 1234);
-    EXPECT_EQ(view.redraws.back(), (Redraw{nullptr, true, false, -1}));
+    EXPECT_EQ(view.shown().back(), Shown::screen);
 
     view.clear();
     int32_t ticksRun = 0;
@@ -371,7 +370,7 @@ TEST_F(GameScreenTest, APieceThatCannotEnterEndsTheGameAndTheStackDissolvesIn49S
     ASSERT_EQ(view.presents.size(), 49u);
     EXPECT_NE(view.redraws.front().target, nullptr) << "the animation draws into the window's own surface";
     EXPECT_EQ(view.redraws.front(), (Redraw{view.presents.front().target, false, false, -1}));
-    EXPECT_EQ(view.redraws.back(), (Redraw{nullptr, true, false, -1}));
+    EXPECT_EQ(view.shown().back(), Shown::screen);
     EXPECT_EQ(game.record().score, 1234);
     EXPECT_EQ(game.record().level, 7);
 }

@@ -103,7 +103,7 @@ TEST_F(SoundCueTest, AJunkRowIsHeardAfterItIsDrawnAndHoldsTheGame) {
     EXPECT_EQ(cues(), (Cues{"sndDrop", "sndJunk+"}));
     EXPECT_EQ(host.time(), before + gameTimerPeriodMs + lengthOf("sndJunk"));
     ASSERT_EQ(view.redraws.size(), 2u) << "the junk row's own redraw, then the tick's";
-    EXPECT_EQ(view.redraws.front(), (RecordingView::Redraw{nullptr, true, true, -1}));
+    EXPECT_EQ(view.shown().front(), RecordingView::Shown::well);
 }
 
 TEST_F(SoundCueTest, TheLoseCueHoldsTheGameBeforeTheStackDissolvesRowByRowAudibly) {
