@@ -63,7 +63,6 @@ public:
     // Takes over a position whole, as a save state is loaded; the effects, the timer and the sound
     // images stay as they are.
     void load(const GameRecord& game) { m_game = game; }
-    const GameOptions& options() const { return m_gameOptions; }
     // Null while no row is being cleared.
     const RowClearEffect* rowClearEffect() const { return m_rowClearEffect.get(); }
     const GameOverEffect& gameOverEffect() const { return m_gameOverEffect; }
