@@ -5,7 +5,7 @@
 #include "platform/graphics/font.h"
 #include "platform/host.h"
 #include "platform/shell_look.h"
-#include "platform/text_units.h"
+#include "platform/text_encoding.h"
 
 #include <algorithm>
 #include <vector>
@@ -256,8 +256,13 @@ uint32_t dialogItemText(WindowHandle dialog, int32_t id, std::string& text, uint
 }
 
 uint32_t dialogItemText(WindowHandle dialog, int32_t id, char16_t* buffer, uint32_t capacity) {
+    if (capacity == 0)
+        return 0;
     WindowHandle item = dialogItem(dialog, id);
-    return static_cast<uint32_t>(toUtf16(item != noWindow ? windowText(item) : "", buffer, capacity));
+    std::u16string units = utf16FromUtf8(firstUtf16Units(item != noWindow ? windowText(item) : "", capacity - 1));
+    std::copy(units.begin(), units.end(), buffer);
+    buffer[units.size()] = 0;
+    return static_cast<uint32_t>(units.size());
 }
 
 int32_t sendDialogItemMessage(WindowHandle dialog, int32_t id, uint32_t message, uint32_t wParam, int32_t lParam) {
