@@ -45,7 +45,7 @@ struct BaseUnits {
 // dialog of 137 units fill the 176 pixels across.
 Font* dialogFont(const DialogTemplate& dialog) {
     int32_t points = dialog.fontPoints > 0 ? dialog.fontPoints : 8;
-    return sharedFont({"Tahoma", (points * 11 + 4) / 8, 0});
+    return usableFont({"Tahoma", (points * 11 + 4) / 8, 0});
 }
 
 BaseUnits baseUnits(Font* font) {
