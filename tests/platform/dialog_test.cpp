@@ -276,4 +276,33 @@ TEST_F(DialogTest, AnEditFieldCentresShortTextAndScrollsLongTextToKeepTheCaretIn
     EXPECT_LE(longText.front(), 5) << "the text fills the field from its left end";
 }
 
+TEST_F(DialogTest, TheMessageBoxAnswersYesOrNoFromItsSoftKeysAndItsLetterKeys) {
+    struct Case {
+        uint32_t key;
+        int32_t answer;
+    };
+    const Case cases[] = {{VK_TSOFT1, IDYES}, {VK_TSOFT2, IDNO}, {'Y', IDYES}, {'N', IDNO}, {VK_ESCAPE, IDNO}};
+    std::vector<int32_t> answers;
+    onMessage = [&, inner = onMessage](const Message& m) {
+        if (m.window == main && m.message == MSG_OPEN) {
+            answers.push_back(messageBox(main, "Do you want to save these controls settings?", "Zandrop", MB_YESNO));
+            return true;
+        }
+        return inner(m);
+    };
+    for (const Case& c : cases) {
+        steps.push_back([&] { postMessage(main, MSG_OPEN, 0, 0); });
+        steps.push_back([&] { press(VK_RETURN); }); // neither answer
+        steps.push_back([&] { press(VK_DOWN); });
+        steps.push_back([&, key = c.key] { press(key); });
+    }
+    steps.push_back([&] { host.requestClose(host.time() + 1); });
+    runLoop();
+    std::vector<int32_t> expected;
+    for (const Case& c : cases)
+        expected.push_back(c.answer);
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(messageBox(4242, "text", "caption", MB_YESNO), 0) << "no box for an owner that does not exist";
+}
+
 } // namespace
