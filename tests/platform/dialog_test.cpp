@@ -49,7 +49,7 @@ int32_t optionsProcedure(WindowHandle dialog, uint32_t message, uint32_t wParam,
     case WM_INITDIALOG: {
         seen->parameter = lParam;
         sendDialogItemMessage(dialog, 1014, BM_SETCHECK, BST_CHECKED, 0);
-        sendDialogItemMessage(dialog, 1013, TBM_SETRANGE, 0, packPoint(1, 10));
+        sendDialogItemMessage(dialog, 1013, TBM_SETRANGE, 0, makeLParam(1, 10));
         sendDialogItemMessage(dialog, 1013, TBM_SETPOS, 1, 5);
         sendDialogItemMessage(dialog, 1001, EM_LIMITTEXT, 5, 0);
         const SoftKeyButton buttons[] = {{doneCommand, "Done"}, {cancelCommand, "Cancel"}};
