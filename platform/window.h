@@ -47,8 +47,10 @@ constexpr uint32_t lowWord(uint32_t value) { return value & 0xFFFF; }
 bool registerClass(const WindowClass& windowClass);
 // With CW_USEDEFAULT for x, y, width or height the window covers the main screen, (0, 0)-(176, 220).
 // WM_CREATE is sent before this returns; a window whose procedure answers it with -1 is not made.
+// `creationData` is the window's data (windowData) already when WM_CREATE arrives.
 WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
-                          int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner);
+                          int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner,
+                          intptr_t creationData = 0);
 // Destroys the windows it owns first, then sends WM_DESTROY; activation passes to the window below.
 bool destroyWindow(WindowHandle window);
 bool isWindow(WindowHandle window);

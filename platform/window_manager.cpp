@@ -52,7 +52,8 @@ bool WindowManager::registerClass(const WindowClass& windowClass) {
 }
 
 WindowHandle WindowManager::createWindow(uint32_t exStyle, std::string_view className, std::string_view title,
-                                         uint32_t style, const Rect& rect, WindowHandle owner) {
+                                         uint32_t style, const Rect& rect, WindowHandle owner,
+                                         intptr_t creationData) {
     auto c = std::find_if(m_classes.begin(), m_classes.end(), [&](const ClassRecord& r) { return r.name == className; });
     if (c == m_classes.end() || (owner != noWindow && !isWindow(owner)))
         return noWindow;
@@ -64,6 +65,7 @@ WindowHandle WindowManager::createWindow(uint32_t exStyle, std::string_view clas
     record.exStyle = exStyle;
     record.rect = rect;
     record.owner = owner;
+    record.data = creationData;
     m_windows.push_back(std::move(record));
 
     WindowHandle window = m_windows.back().handle;

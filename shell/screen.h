@@ -10,6 +10,12 @@
 
 class DrawingContext;
 
+// The point of a tap message: x in the low, y in the high 16 bits of lParam, both unsigned.
+constexpr Point tapPoint(int32_t lParam) {
+    const auto bits = static_cast<uint32_t>(lParam);
+    return {static_cast<int32_t>(bits & 0xFFFF), static_cast<int32_t>(bits >> 16)};
+}
+
 class Screen {
 public:
     virtual void getClientRect(Rect& rect);

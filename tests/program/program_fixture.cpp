@@ -1,0 +1,100 @@
+#include "tests/program/program_fixture.h"
+
+#include "tests/support/screenshot.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+void ScriptedHost::at(uint64_t at, std::function<void()> check) {
+    auto after = std::upper_bound(m_checks.begin(), m_checks.end(), at,
+                                  [](uint64_t time, const Check& c) { return time < c.at; });
+    m_checks.insert(after, {at, std::move(check)});
+}
+
+bool ScriptedHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
+    // A wait of no time is the program draining its input, not waiting.
+    if (timeoutMs == 0 || m_checks.empty())
+        return HeadlessHost::waitEvent(timeoutMs, event);
+    const uint64_t due = m_checks.front().at;
+    if (due > time()) {
+        const uint64_t until = due - time();
+        if (timeoutMs > 0 && until >= static_cast<uint64_t>(timeoutMs))
+            return HeadlessHost::waitEvent(timeoutMs, event);
+        if (HeadlessHost::waitEvent(static_cast<int32_t>(until), event))
+            return true;
+    } else if (HeadlessHost::waitEvent(0, event)) {
+        return true;
+    }
+    std::function<void()> check = std::move(m_checks.front().check);
+    m_checks.pop_front();
+    check();
+    return false;
+}
+
+namespace {
+
+std::filesystem::path uniqueFolder() {
+    static std::atomic<int> counter{0};
+    auto path = std::filesystem::temp_directory_path() /
+                ("zandrop-program-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+} // namespace
+
+ProgramTest::ProgramTest() : folder(uniqueFolder()), registryFile(folder / "registry.reg") {}
+
+ProgramTest::~ProgramTest() {
+    program.reset();
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+int32_t ProgramTest::run() {
+    program.emplace(host, registryFile);
+    return program->run();
+}
+
+Pixel ProgramTest::pixel(int32_t x, int32_t y) const {
+    return host.shownFrame().at(static_cast<size_t>(y * screenWidth + x));
+}
+
+int32_t ProgramTest::countColour(const Rect& area, Colour colour) const { return countNear(area, colour, 0); }
+
+int32_t ProgramTest::countText(const Rect& area, Colour colour) const { return countNear(area, colour, 24); }
+
+int32_t ProgramTest::countNear(const Rect& area, Colour colour, int32_t tolerance) const {
+    auto near = [tolerance](uint8_t a, uint8_t b) { return std::abs(a - b) <= tolerance; };
+    int32_t count = 0;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        for (int32_t x = area.left; x < area.right; ++x) {
+            const Colour c = Colour::fromPixel(pixel(x, y));
+            count += near(c.red, colour.red) && near(c.green, colour.green) && near(c.blue, colour.blue) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+void ProgramTest::screenshot(std::string_view name) const {
+    std::vector<Pixel> frame = host.shownFrame();
+    ASSERT_EQ(frame.size(), static_cast<size_t>(screenWidth * screenHeight));
+    EXPECT_TRUE(saveScreenshot({frame.data(), screenWidth, screenHeight, screenWidth}, name));
+}
+
+std::string ProgramTest::registryText() const {
+    std::ifstream in(registryFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void ProgramTest::writeRegistry(std::string_view values) const {
+    std::ofstream out(registryFile);
+    out << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zandrop]\n" << values;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The whole program on the headless host, run through its real entry: a script of keys and taps on
+// the virtual clock, and checks that run at set times while the program waits for input, with the
+// program's objects and the shown screen at hand.
+#include "platform/host/headless_host.h"
+#include "shell/program.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+class ScriptedHost : public HeadlessHost {
+public:
+    // Runs `check` once the clock has reached `at` and the program waits, after every input event
+    // scheduled up to then has been delivered.
+    void at(uint64_t at, std::function<void()> check);
+
+    bool waitEvent(int32_t timeoutMs, InputEvent& event) override;
+
+private:
+    struct Check {
+        uint64_t at;
+        std::function<void()> check;
+    };
+    std::deque<Check> m_checks; // sorted by time, stable
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest();
+    ~ProgramTest() override;
+
+    // Runs the program from the start to its end and returns its exit code.
+    int32_t run();
+    ProgramObjects& objects() { return program->objects(); }
+    MainWindow& mainWindow() { return program->mainWindow(); }
+
+    // The device screen as last shown, 176 x 240 with the soft-key strip at the bottom.
+    Pixel pixel(int32_t x, int32_t y) const;
+    // How many pixels of the rectangle are exactly the colour.
+    int32_t countColour(const Rect& area, Colour colour) const;
+    // How many pixels of the rectangle are text of that colour: within 24 of it in every channel,
+    // which antialiased glyphs are at their cores and the title picture's dark ground never is.
+    int32_t countText(const Rect& area, Colour colour) const;
+    void screenshot(std::string_view name) const;
+
+    std::string registryText() const;
+    void writeRegistry(std::string_view values) const;
+
+    int32_t countNear(const Rect& area, Colour colour, int32_t tolerance) const;
+
+    std::filesystem::path folder;
+    std::filesystem::path registryFile;
+    ScriptedHost host;
+    std::optional<Program> program;
+};
