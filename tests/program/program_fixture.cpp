@@ -87,6 +87,22 @@ void ProgramTest::screenshot(std::string_view name) const {
     EXPECT_TRUE(saveScreenshot({frame.data(), screenWidth, screenHeight, screenWidth}, name));
 }
 
+uint64_t ProgramTest::loseGame(uint64_t from) {
+    constexpr int32_t drops = 30;
+    constexpr uint64_t period = 500;
+    for (int32_t i = 0; i < drops; ++i) {
+        host.press(from + period * i, VK_DOWN, 30);
+        host.press(from + period * i + 80, VK_DOWN, 30);
+    }
+    const uint64_t over = from + period * drops + 4000;
+    host.at(over - 1, [this] { ASSERT_EQ(objects().gameScreen.state, GameState::GameOver); });
+    return over;
+}
+
+void ProgramTest::command(uint64_t at, uint32_t id) {
+    host.at(at, [id] { postMessage(findWindow("Zandrop", "Zandrop"), WM_COMMAND, id, 0); });
+}
+
 std::string ProgramTest::registryText() const {
     std::ifstream in(registryFile);
     std::stringstream text;

@@ -48,6 +48,12 @@ protected:
     int32_t countText(const Rect& area, Colour colour) const;
     void screenshot(std::string_view name) const;
 
+    // Drops every piece straight down, twice Down in quick succession, from `from` on until the well
+    // is surely full and the game-over animation has ended; returns that time.
+    uint64_t loseGame(uint64_t from);
+    // Sends the command to the main window, as its menu would.
+    void command(uint64_t at, uint32_t id);
+
     std::string registryText() const;
     void writeRegistry(std::string_view values) const;
 

@@ -142,4 +142,37 @@ TEST_F(ProgramTest, ATapOnADifficultyFramesItOnThePressAndStartsItOnTheRelease) 
     EXPECT_EQ(run(), 0);
 }
 
+TEST_F(ProgramTest, AGameThatDoesNotRankReturnsToTheTitleAndStoresOnlyAHigherLevel) {
+    struct Case {
+        const char* stored;
+        uint32_t command;
+        int32_t level;
+        const char* afterwards;
+    };
+    const Case cases[] = {
+        {"", commandEasiest, 1, "\"HighestLevel\"=dword:00000001"},
+        {"\"HighestLevel\"=dword:0000000c\n", 40022, 15, "\"HighestLevel\"=dword:0000000f"},
+        {"\"HighestLevel\"=dword:00000014\n", 40022, 15, "\"HighestLevel\"=dword:00000014"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.afterwards);
+        writeRegistry(c.stored);
+        command(host.time() + 200, c.command);
+        host.at(host.time() + 300, [&] { EXPECT_EQ(objects().gameScreen.level, c.level); });
+        const uint64_t over = loseGame(host.time() + 400);
+        host.at(over, [&] { screenshot("game_lost"); });
+        host.press(over + 100, VK_TACTION);
+        host.at(over + 300, [&] {
+            EXPECT_EQ(mainWindow().activeScreen(), titleScreenId);
+            EXPECT_EQ(mainWindow().highlightRank(), -1);
+            for (int32_t row = 0; row < 3; ++row)
+                EXPECT_EQ(countText(listRow(row), lightYellow), 0);
+        });
+        host.requestClose(over + 400);
+        EXPECT_EQ(run(), 0);
+        program.reset();
+        EXPECT_NE(registryText().find(c.afterwards), std::string::npos) << registryText();
+    }
+}
+
 } // namespace
