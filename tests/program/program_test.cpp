@@ -175,4 +175,51 @@ TEST_F(ProgramTest, AGameThatDoesNotRankReturnsToTheTitleAndStoresOnlyAHigherLev
     }
 }
 
+TEST_F(ProgramTest, AssignButtonsDuringAGamePausesItAndCancelReturnsToItPaused) {
+    command(host.time() + 200, commandEasiest);
+    command(host.time() + 600, commandAssignButtons);
+    char text[100];
+    auto rightSoftKey = [&] {
+        objects().gameScreen.getSoftKeyText(commandPause, text, sizeof text);
+        return std::string(text);
+    };
+    host.at(host.time() + 700, [&] {
+        EXPECT_EQ(mainWindow().activeScreen(), buttonAssignScreenId);
+        EXPECT_TRUE(objects().gameScreen.paused);
+        EXPECT_EQ(rightSoftKey(), "Cancel");
+        EXPECT_FALSE(objects().gameScreen.isSoftKeyVisible(commandGameMenu));
+        screenshot("button_assign");
+    });
+    host.press(host.time() + 800, VK_APP1);
+    host.press(host.time() + 900, 'X');
+    host.at(host.time() + 1000, [&] { screenshot("button_assign_two_keys"); });
+    host.press(host.time() + 1100, VK_F2);
+    host.at(host.time() + 1200, [&] {
+        EXPECT_EQ(mainWindow().activeScreen(), gameScreenId);
+        EXPECT_TRUE(objects().gameScreen.paused);
+        EXPECT_EQ(rightSoftKey(), "Unpause");
+        EXPECT_TRUE(objects().gameScreen.isSoftKeyVisible(commandPause));
+        EXPECT_TRUE(objects().gameScreen.isSoftKeyVisible(commandGameMenu));
+        EXPECT_EQ(objects().controlKeys.moveLeft, VK_APP1);
+        EXPECT_EQ(objects().controlKeys.moveRight, uint32_t{'X'});
+        EXPECT_EQ(objects().controlKeys.rotateCW, VK_RETURN) << "rows not reached keep their keys";
+        screenshot("game_paused_after_assign");
+    });
+    // Any key takes the game up again; then the application button moves the piece left.
+    host.press(host.time() + 1300, VK_DOWN);
+    int32_t column = 0;
+    host.at(host.time() + 1700, [&] {
+        EXPECT_FALSE(objects().gameScreen.paused);
+        column = objects().gameScreen.current.column;
+    });
+    host.press(host.time() + 1750, VK_APP1);
+    host.at(host.time() + 1850, [&] { EXPECT_EQ(objects().gameScreen.current.column, column - 1); });
+    host.requestClose(host.time() + 1900);
+    EXPECT_EQ(run(), 0);
+    program.reset();
+    EXPECT_NE(registryText().find("\"Controls\"=hex:00,00,00,00,c1,00,00,00,58,00,00,00,0d,00,00,00"),
+              std::string::npos)
+        << registryText();
+}
+
 } // namespace
