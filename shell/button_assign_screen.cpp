@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t moveLeftString = 40017;
 constexpr int32_t saveQuestionString = 40025;
-constexpr std::string_view captionText = "Zandrop";
 constexpr std::string_view waitingText = "Press a button";
 constexpr std::string_view cancelText = "Cancel";
 constexpr uint32_t labelFormat = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
@@ -230,7 +229,7 @@ void ButtonAssignScreen::onKeyUp(uint32_t key) {
         draw(nullptr);
         return;
     }
-    const bool yes = !loadString(saveQuestionString).empty() && !captionText.empty(); // XXX-SHELL messageBox
+    const bool yes = !loadString(saveQuestionString).empty() && !programName.empty(); // XXX-SHELL messageBox
     finish(yes);
 }
 

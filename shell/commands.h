@@ -5,6 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
+
+// The window's class and title, and the caption of the program's questions.
+constexpr std::string_view programName = "Zandrop";
 
 constexpr uint32_t commandAbout = 40003;
 constexpr uint32_t commandExit = 40005;

@@ -130,14 +130,16 @@ void MainWindow::onGameFinished(uint32_t level, uint32_t score) {
         return;
     m_gameFinishTaken = true;
     m_highlightRank = m_objects.highScores.rankOf(score);
-    if (m_highlightRank != -1) {
-        // The high-score dialog comes here.
-        if (m_activeScreen == titleScreenId)
-            m_objects.titleScreen.draw(nullptr);
-    }
+    if (m_highlightRank != -1)
+        redrawTitle();
     if (level > m_objects.settingsStore.readHighestLevel())
         m_objects.settingsStore.writeHighestLevel(level);
     enterTitle();
+}
+
+void MainWindow::redrawTitle() {
+    if (m_activeScreen == titleScreenId)
+        m_objects.titleScreen.draw(nullptr);
 }
 
 void MainWindow::enterTitle() {

@@ -14,9 +14,6 @@
 #include "shell/title_screen.h"
 
 #include <cstdint>
-#include <string_view>
-
-constexpr std::string_view programName = "Zandrop";
 
 // Which screen receives the window's messages: 0 none, 1 title, 2 game, 3 button assignment.
 using ScreenId = int32_t;
@@ -52,6 +49,7 @@ public:
     void enterButtonAssign();
     void leaveButtonAssign() override;
     void startGame(int32_t junkRowCount, int32_t startLevel) override;
+    void redrawTitle() override;
     int32_t highlightRank() const override { return m_highlightRank; }
 
     ScreenId activeScreen() const { return m_activeScreen; }

@@ -14,6 +14,8 @@ public:
     virtual void startGame(int32_t junkRowCount, int32_t startLevel) = 0;
     // Back from the button assignment screen: to the paused game it came from, or to the title.
     virtual void leaveButtonAssign() = 0;
+    // Draws the title screen at once, if it is the one shown, so that a changed table shows.
+    virtual void redrawTitle() = 0;
     // The table entry (0 to 2) the last finished game made, or -1.
     virtual int32_t highlightRank() const = 0;
 

@@ -16,6 +16,7 @@ class CountingSwitcher : public ScreenSwitcher {
 public:
     void startGame(int32_t, int32_t) override {}
     void leaveButtonAssign() override { ++leaves; }
+    void redrawTitle() override {}
     int32_t highlightRank() const override { return -1; }
     int32_t leaves = 0;
 };
