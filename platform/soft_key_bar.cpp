@@ -85,7 +85,7 @@ int32_t barProcedure(WindowHandle window, uint32_t message, uint32_t wParam, int
 
 } // namespace
 
-WindowHandle createSoftKeyBar(WindowHandle owner, std::span<const SoftKeyButtonSpec> buttons) {
+WindowHandle createSoftKeyBar(WindowHandle owner, std::span<const SoftKeyButton> buttons, MenuHandle) {
     if (!isWindow(owner) || buttons.size() > 2 || findSoftKeyBar(owner) != noWindow)
         return noWindow;
     registerClass({barClass, barProcedure, 0, Brush{barColour}});
@@ -94,8 +94,8 @@ WindowHandle createSoftKeyBar(WindowHandle owner, std::span<const SoftKeyButtonS
     if (bar == noWindow)
         return noWindow;
     Bar* b = new Bar;
-    for (const SoftKeyButtonSpec& spec : buttons)
-        b->buttons[static_cast<size_t>(b->count++)] = {spec.command, std::string(spec.text), spec.hidden};
+    for (const SoftKeyButton& spec : buttons)
+        b->buttons[static_cast<size_t>(b->count++)] = {spec.command, std::string(spec.text), (spec.state & TBSTATE_HIDDEN) != 0};
     setWindowData(bar, reinterpret_cast<intptr_t>(b));
     invalidate(bar, true);
     return bar;
@@ -144,3 +144,9 @@ void pressSoftKey(WindowHandle active, uint32_t key) {
     if (b && isSoftKey(key) && static_cast<int32_t>(index) < b->count && !b->buttons[index].hidden)
         postMessage(active, WM_COMMAND, b->buttons[index].command, 0);
 }
+
+WindowHandle createSoftKeyBar(WindowHandle, int32_t) { return noWindow; }
+WindowHandle createSoftKeyBar(WindowHandle, const SoftKeyBarTemplate&) { return noWindow; }
+MenuHandle softKeyBarMenu(WindowHandle) { return noMenu; }
+int32_t softKeyButtonState(WindowHandle, uint32_t) { return -1; }
+bool setSoftKeyButtonState(WindowHandle, uint32_t, uint8_t) { return false; }

@@ -52,7 +52,7 @@ bool WindowManager::registerClass(const WindowClass& windowClass) {
 }
 
 WindowHandle WindowManager::createWindow(uint32_t exStyle, std::string_view className, std::string_view title,
-                                         uint32_t style, const Rect& rect, WindowHandle owner,
+                                         uint32_t style, const Rect& rect, WindowHandle owner, int32_t childId,
                                          intptr_t creationData) {
     auto c = std::find_if(m_classes.begin(), m_classes.end(), [&](const ClassRecord& r) { return r.name == className; });
     if (c == m_classes.end() || (owner != noWindow && !isWindow(owner)))
@@ -65,6 +65,7 @@ WindowHandle WindowManager::createWindow(uint32_t exStyle, std::string_view clas
     record.exStyle = exStyle;
     record.rect = rect;
     record.owner = owner;
+    record.childId = childId;
     record.data = creationData;
     m_windows.push_back(std::move(record));
 
@@ -261,9 +262,84 @@ intptr_t WindowManager::data(WindowHandle window) const {
     return record ? record->data : 0;
 }
 
-std::string_view WindowManager::title(WindowHandle window) const {
+bool WindowManager::setText(WindowHandle window, std::string_view text) {
+    WindowRecord* record = find(window);
+    if (!record)
+        return false;
+    record->title = std::string(text);
+    invalidate(window, true);
+    return true;
+}
+
+std::string_view WindowManager::text(WindowHandle window) const {
     const WindowRecord* record = find(window);
     return record ? std::string_view(record->title) : std::string_view();
+}
+
+uint32_t WindowManager::style(WindowHandle window) const {
+    const WindowRecord* record = find(window);
+    return record ? record->style : 0;
+}
+
+uint32_t WindowManager::exStyle(WindowHandle window) const {
+    const WindowRecord* record = find(window);
+    return record ? record->exStyle : 0;
+}
+
+int32_t WindowManager::childId(WindowHandle window) const {
+    const WindowRecord* record = find(window);
+    return record ? record->childId : 0;
+}
+
+WindowHandle WindowManager::childById(WindowHandle parent, int32_t id) const {
+    for (const WindowRecord& r : m_windows) {
+        if (parent != noWindow && r.owner == parent && (r.style & WS_CHILD) && r.childId == id && !r.destroying)
+            return r.handle;
+    }
+    return noWindow;
+}
+
+WindowHandle WindowManager::nextChild(WindowHandle parent, WindowHandle child) const {
+    bool passed = child == noWindow;
+    for (const WindowRecord& r : m_windows) {
+        if (parent == noWindow || r.owner != parent || !(r.style & WS_CHILD) || r.destroying)
+            continue;
+        if (passed)
+            return r.handle;
+        passed = r.handle == child;
+    }
+    return noWindow;
+}
+
+void WindowManager::setFont(WindowHandle window, Font* font) {
+    if (WindowRecord* record = find(window))
+        record->font = font;
+}
+
+Font* WindowManager::font(WindowHandle window) const {
+    for (const WindowRecord* record = find(window); record; record = find(record->owner)) {
+        if (record->font)
+            return record->font;
+        if (!(record->style & WS_CHILD))
+            break;
+    }
+    return nullptr;
+}
+
+bool WindowManager::enable(WindowHandle window, bool enable) {
+    WindowRecord* record = find(window);
+    if (!record)
+        return false;
+    bool was = !(record->style & WS_DISABLED);
+    record->style = enable ? record->style & ~WS_DISABLED : record->style | WS_DISABLED;
+    if (was != enable)
+        sendMessage(window, WM_ENABLE, enable ? 1 : 0, 0);
+    return was;
+}
+
+bool WindowManager::isEnabled(WindowHandle window) const {
+    const WindowRecord* record = find(window);
+    return record && !(record->style & WS_DISABLED);
 }
 
 std::string_view WindowManager::className(WindowHandle window) const {
@@ -410,6 +486,10 @@ void WindowManager::handleInput(const InputEvent& event) {
             postMessage(main, WM_CLOSE, 0, 0);
         else
             postQuitMessage(0);
+        return;
+    case InputEvent::Kind::PeerRaise:
+        if (WindowHandle main = mainWindow(); main != noWindow)
+            bringToFront(main);
         return;
     case InputEvent::Kind::FocusLost:
     case InputEvent::Kind::FocusGained: {

@@ -19,7 +19,7 @@ public:
 
     bool registerClass(const WindowClass& windowClass);
     WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
-                              const Rect& rect, WindowHandle owner, intptr_t creationData);
+                              const Rect& rect, WindowHandle owner, int32_t childId, intptr_t creationData);
     bool destroyWindow(WindowHandle window);
     // The handheld switching off: every window still open is destroyed, top first.
     void destroyAllWindows();
@@ -35,8 +35,18 @@ public:
     bool moveWindow(WindowHandle window, const Rect& rect);
     void setData(WindowHandle window, intptr_t data);
     intptr_t data(WindowHandle window) const;
-    std::string_view title(WindowHandle window) const;
+    bool setText(WindowHandle window, std::string_view text);
+    std::string_view text(WindowHandle window) const;
     std::string_view className(WindowHandle window) const;
+    uint32_t style(WindowHandle window) const;
+    uint32_t exStyle(WindowHandle window) const;
+    int32_t childId(WindowHandle window) const;
+    WindowHandle childById(WindowHandle parent, int32_t id) const;
+    WindowHandle nextChild(WindowHandle parent, WindowHandle child) const;
+    void setFont(WindowHandle window, Font* font);
+    Font* font(WindowHandle window) const;
+    bool enable(WindowHandle window, bool enable);
+    bool isEnabled(WindowHandle window) const;
 
     bool postMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam);
     int32_t sendMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam);
@@ -76,6 +86,8 @@ private:
         WindowHandle handle = noWindow;
         size_t classIndex = 0;
         std::string title;
+        int32_t childId = 0;
+        Font* font = nullptr;
         uint32_t style = 0;
         uint32_t exStyle = 0;
         Rect rect;

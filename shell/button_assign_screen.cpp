@@ -1,6 +1,7 @@
 #include "shell/button_assign_screen.h"
 
 #include "platform/graphics/drawing_context.h"
+#include "platform/message_box.h"
 #include "platform/resources.h"
 #include "platform/window_surface.h"
 #include "presentation/back_buffer.h"
@@ -229,8 +230,7 @@ void ButtonAssignScreen::onKeyUp(uint32_t key) {
         draw(nullptr);
         return;
     }
-    const bool yes = !loadString(saveQuestionString).empty() && !programName.empty(); // XXX-SHELL messageBox
-    finish(yes);
+    finish(messageBox(window, loadString(saveQuestionString), programName, MB_YESNO) == IDYES);
 }
 
 void ButtonAssignScreen::finish(bool takeOver) {

@@ -1,9 +1,24 @@
 #include "shell/main_window.h"
 
+#include "platform/menu.h"
 #include "platform/soft_key_bar.h"
+#include "shell/about_dialog.h"
 #include "shell/commands.h"
+#include "shell/high_score_dialog.h"
+#include "shell/options_dialog.h"
+
+namespace {
+
+constexpr int32_t mainSoftKeyBarId = 102;
+
+} // namespace
 
 MainWindow::MainWindow(ProgramObjects& programObjects) : m_objects(programObjects) {}
+
+MainWindow::~MainWindow() {
+    if (isWindow(m_window))
+        setWindowData(m_window, 0);
+}
 
 int32_t MainWindow::programEntry(int32_t showCode) {
     if (WindowHandle running = findWindow(programName, programName); running != noWindow) {
@@ -13,7 +28,7 @@ int32_t MainWindow::programEntry(int32_t showCode) {
     if (!registerClass({programName, procedure, CS_HREDRAW | CS_VREDRAW, whiteBrush}))
         return 0;
     WindowHandle window = createWindow(0, programName, programName, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, noWindow,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, noWindow, 0,
                                        reinterpret_cast<intptr_t>(static_cast<ScreenSwitcher*>(this)));
     if (window == noWindow)
         return 0;
@@ -67,6 +82,9 @@ int32_t MainWindow::handleMessage(uint32_t message, uint32_t wParam, int32_t lPa
         if (onCommand(lowWord(wParam)))
             return 0;
         break;
+    case WM_INITMENUPOPUP:
+        grayLevelItems(wParam);
+        return 0;
     case MSG_GAME_FINISHED:
         onGameFinished(wParam, static_cast<uint32_t>(lParam));
         return 0;
@@ -83,8 +101,7 @@ void MainWindow::onCreate() {
     m_objects.backBuffer.createBackBuffer();
     m_objects.gameScreen.ownRenderer().useBoldFont(&m_objects.backBuffer.boldFont);
     enterTitle();
-    const SoftKeyButtonSpec buttons[] = {{commandGameMenu, "Game"}, {commandPause, "Pause", true}};
-    m_mainSoftKeyBar = createSoftKeyBar(m_window, buttons);
+    m_mainSoftKeyBar = createSoftKeyBar(m_window, mainSoftKeyBarId);
     if (m_mainSoftKeyBar == noWindow)
         postQuitMessage(0);
 }
@@ -99,6 +116,13 @@ void MainWindow::onDestroy() {
 
 bool MainWindow::onCommand(uint32_t command) {
     switch (command) {
+    case commandAbout:
+        AboutDialog(m_mainSoftKeyBar).run(m_window);
+        return true;
+    case commandOptions:
+        OptionsDialog(m_objects.gameOptions, m_objects.settingsStore, m_objects.highScores, *this, m_mainSoftKeyBar)
+            .run(m_window);
+        return true;
     case commandExit:
         destroyWindow(m_window);
         postQuitMessage(0);
@@ -125,13 +149,25 @@ bool MainWindow::onCommand(uint32_t command) {
     return false;
 }
 
+void MainWindow::grayLevelItems(MenuHandle menu) {
+    const uint32_t highest = m_objects.settingsStore.readHighestLevel();
+    for (const LevelItem& item : levelItems) {
+        if (item.level >= firstGrayableLevel) {
+            const bool reached = highest >= static_cast<uint32_t>(item.level);
+            enableMenuItem(menu, item.command, reached ? MF_ENABLED : MF_GRAYED);
+        }
+    }
+}
+
 void MainWindow::onGameFinished(uint32_t level, uint32_t score) {
     if (m_gameFinishTaken)
         return;
     m_gameFinishTaken = true;
     m_highlightRank = m_objects.highScores.rankOf(score);
-    if (m_highlightRank != -1)
+    if (m_highlightRank != -1) {
+        HighScoreDialog(m_objects.highScores, m_mainSoftKeyBar).run(m_window, score);
         redrawTitle();
+    }
     if (level > m_objects.settingsStore.readHighestLevel())
         m_objects.settingsStore.writeHighestLevel(level);
     enterTitle();

@@ -3,6 +3,7 @@
 // commands, the soft-key bar, the three screens and the switching between them, the end of a game,
 // and the settings loaded when the window is made and saved when it goes.
 #include "engine/game_screen.h"
+#include "platform/menu.h"
 #include "platform/window.h"
 #include "presentation/back_buffer.h"
 #include "settings/control_keys.h"
@@ -38,6 +39,8 @@ struct ProgramObjects {
 class MainWindow : public ScreenSwitcher {
 public:
     explicit MainWindow(ProgramObjects& objects);
+    // A window still open (the loop ended on a quit message) no longer reaches this object.
+    ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
@@ -62,6 +65,8 @@ private:
     void onDestroy();
     // True when the command is one of the menu's.
     bool onCommand(uint32_t command);
+    // Grays the level items that the highest level reached does not open yet.
+    void grayLevelItems(MenuHandle menu);
     void onGameFinished(uint32_t level, uint32_t score);
     Screen* activeScreenObject();
     DrawingContext* backBufferSurface() { return m_objects.backBuffer.context(); }

@@ -58,6 +58,9 @@ public:
     // A waiting play moves the virtual clock on by the sound's length.
     void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
     void openTarget(std::string_view target) override { m_opened.emplace_back(target); }
+    bool listenAsPeer(std::string_view) override { return true; }
+    bool peerRunning(std::string_view) override { return false; }
+    bool raisePeer(std::string_view) override { return false; }
 
 private:
     struct Scheduled {

@@ -25,6 +25,9 @@ public:
     void raiseWindow() override;
     void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
     void openTarget(std::string_view target) override;
+    bool listenAsPeer(std::string_view) override { return true; }
+    bool peerRunning(std::string_view) override { return false; }
+    bool raisePeer(std::string_view) override { return false; }
 
 private:
     void handleDesktopEvent(const SDL_Event& event);

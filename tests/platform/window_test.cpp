@@ -253,7 +253,7 @@ TEST_F(WindowTest, KeysReachTheFocusWindowAndApplicationButtonsOnlyTheirOwner) {
 TEST_F(WindowTest, TheSoftKeyBarTurnsSoftKeysIntoCommandsOfItsShownButtons) {
     WindowHandle plain = makeWindow("plain");
     WindowHandle main = makeWindow("main");
-    const SoftKeyButtonSpec buttons[] = {{40047, "Game", false}, {40006, "Pause", true}};
+    const SoftKeyButton buttons[] = {{40047, "Game"}, {40006, "Pause", TBSTATE_HIDDEN}};
     WindowHandle bar = createSoftKeyBar(main, buttons);
     ASSERT_NE(bar, noWindow);
     EXPECT_EQ(findSoftKeyBar(main), bar);

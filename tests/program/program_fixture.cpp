@@ -58,7 +58,9 @@ ProgramTest::~ProgramTest() {
 
 int32_t ProgramTest::run() {
     program.emplace(host, registryFile);
-    return program->run();
+    const int32_t code = program->run();
+    EXPECT_EQ(host.checksLeft(), 0u) << "the program ended before every check had run";
+    return code;
 }
 
 Pixel ProgramTest::pixel(int32_t x, int32_t y) const {

@@ -20,6 +20,7 @@ public:
     void at(uint64_t at, std::function<void()> check);
 
     bool waitEvent(int32_t timeoutMs, InputEvent& event) override;
+    size_t checksLeft() const { return m_checks.size(); }
 
 private:
     struct Check {
@@ -34,7 +35,7 @@ protected:
     ProgramTest();
     ~ProgramTest() override;
 
-    // Runs the program from the start to its end and returns its exit code.
+    // Runs the program from the start to its end and returns its exit code; every check must have run.
     int32_t run();
     ProgramObjects& objects() { return program->objects(); }
     MainWindow& mainWindow() { return program->mainWindow(); }

@@ -196,7 +196,7 @@ TEST_F(ButtonAssignTest, AllSixApplicationButtonsComeToTheWindowUntilTheEnd) {
 }
 
 TEST_F(ButtonAssignTest, TheSoftKeysAreSavedAtEntryAndPutBackAtTheEnd) {
-    const SoftKeyButtonSpec buttons[] = {{commandGameMenu, "Game"}, {commandPause, "Unpause"}};
+    const SoftKeyButton buttons[] = {{commandGameMenu, "Game"}, {commandPause, "Unpause"}};
     ASSERT_NE(createSoftKeyBar(window, buttons), noWindow);
     enter();
     EXPECT_FALSE(screen.isSoftKeyVisible(commandGameMenu));

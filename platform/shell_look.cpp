@@ -1,0 +1,36 @@
+#include "platform/shell_look.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct SharedFont {
+    std::string face;
+    int32_t height = 0;
+    int32_t weight = 0;
+    std::unique_ptr<Font> font;
+};
+
+} // namespace
+
+Font* sharedFont(const FontRequest& request) {
+    static std::array<SharedFont, 8> fonts;
+    for (SharedFont& shared : fonts) {
+        if (shared.font && shared.face == request.face && shared.height == request.height &&
+            shared.weight == request.weight)
+            return shared.font->isNull() ? nullptr : shared.font.get();
+    }
+    for (SharedFont& shared : fonts) {
+        if (!shared.font) {
+            shared = {std::string(request.face), request.height, request.weight, std::make_unique<Font>(request)};
+            return shared.font->isNull() ? nullptr : shared.font.get();
+        }
+    }
+    return nullptr;
+}
+
+Font* shellBoldFont() { return sharedFont({"Tahoma", 14, 700}); }
+
+Font* shellFont() { return sharedFont({"Tahoma", 13, 0}); }

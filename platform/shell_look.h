@@ -1,0 +1,27 @@
+#pragma once
+// The phone shell's look, shared by dialogs, controls, menus, message boxes and the soft-key strip.
+#include "platform/geometry.h"
+#include "platform/graphics/font.h"
+
+namespace shellLook {
+
+constexpr Colour background{255, 255, 255};
+constexpr Colour text{0, 0, 0};
+constexpr Colour grayedText{150, 150, 158};
+constexpr Colour band{24, 28, 40}; // the title band and the soft-key strip
+constexpr Colour bandText{255, 255, 255};
+constexpr Colour highlight{32, 92, 196}; // the selected menu item, the focused control
+constexpr Colour highlightText{255, 255, 255};
+constexpr Colour frame{120, 124, 136};   // borders of controls
+constexpr Colour sunken{160, 164, 172};  // the thin sunken edge
+constexpr Colour face{228, 230, 236};    // push buttons, the slider's channel
+
+} // namespace shellLook
+
+// Fonts opened once and kept for the run, shared by everyone who asks for the same face, height and
+// weight. Null when no face could be opened.
+Font* sharedFont(const FontRequest& request);
+// The soft-key labels and the title band.
+Font* shellBoldFont();
+// Dialog text, message boxes and menus.
+Font* shellFont();
