@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -101,8 +103,16 @@ uint64_t ProgramTest::loseGame(uint64_t from) {
     return over;
 }
 
+uint64_t ProgramTest::keys(uint64_t at, std::initializer_list<uint32_t> keys) {
+    for (uint32_t key : keys) {
+        host.press(at, key, 30);
+        at += 80;
+    }
+    return at;
+}
+
 void ProgramTest::command(uint64_t at, uint32_t id) {
-    host.at(at, [id] { postMessage(findWindow("Zandrop", "Zandrop"), WM_COMMAND, id, 0); });
+    host.at(at, [id] { postMessage(mainWindowHandle(), WM_COMMAND, id, 0); });
 }
 
 std::string ProgramTest::registryText() const {
@@ -110,6 +120,47 @@ std::string ProgramTest::registryText() const {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string ProgramTest::storedValue(std::string_view name) const {
+    const std::string text = registryText();
+    const std::string key = "\"" + std::string(name) + "\"=";
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + key.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+std::vector<uint8_t> ProgramTest::storedBytes(std::string_view name) const {
+    std::string value = storedValue(name);
+    std::vector<uint8_t> bytes;
+    if (!value.starts_with("hex:"))
+        return bytes;
+    std::istringstream in(value.substr(4));
+    std::string byte;
+    while (std::getline(in, byte, ','))
+        bytes.push_back(static_cast<uint8_t>(std::stoul(byte, nullptr, 16)));
+    return bytes;
+}
+
+HighScoreTable ProgramTest::storedHighScores() const {
+    HighScoreTable table;
+    const std::vector<uint8_t> bytes = storedBytes("HighScores");
+    if (bytes.size() == sizeof table)
+        std::memcpy(&table, bytes.data(), sizeof table);
+    return table;
+}
+
+std::string ProgramTest::highScoresLine(const HighScoreTable& table) {
+    std::string line = "\"HighScores\"=hex:";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&table);
+    for (size_t i = 0; i < sizeof table; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+        line += (i ? "," : "") + std::string(hex);
+    }
+    return line + "\n";
 }
 
 void ProgramTest::writeRegistry(std::string_view values) const {

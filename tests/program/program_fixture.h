@@ -3,6 +3,7 @@
 // the virtual clock, and checks that run at set times while the program waits for input, with the
 // program's objects and the shown screen at hand.
 #include "platform/host/headless_host.h"
+#include "settings/high_score_table.h"
 #include "shell/program.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ScriptedHost : public HeadlessHost {
 public:
@@ -52,10 +55,22 @@ protected:
     // Drops every piece straight down, twice Down in quick succession, from `from` on until the well
     // is surely full and the game-over animation has ended; returns that time.
     uint64_t loseGame(uint64_t from);
+    // Presses the keys one after the other, 80 ms apart, from `at`; returns the time after the last.
+    uint64_t keys(uint64_t at, std::initializer_list<uint32_t> keys);
+    // The window on top: a dialog or message box while one is open.
+    static WindowHandle topWindow() { return activeWindow(); }
+    static WindowHandle mainWindowHandle() { return findWindow("Zandrop", "Zandrop"); }
     // Sends the command to the main window, as its menu would.
     void command(uint64_t at, uint32_t id);
 
     std::string registryText() const;
+    // The stored value as the registry file holds it ("hex:..." or "dword:..."), empty when missing.
+    std::string storedValue(std::string_view name) const;
+    // The bytes of a stored binary value.
+    std::vector<uint8_t> storedBytes(std::string_view name) const;
+    HighScoreTable storedHighScores() const;
+    // A "HighScores" line for writeRegistry.
+    static std::string highScoresLine(const HighScoreTable& table);
     void writeRegistry(std::string_view values) const;
 
     int32_t countNear(const Rect& area, Colour colour, int32_t tolerance) const;
