@@ -164,12 +164,9 @@ int32_t ButtonAssignScreen::rowAt(Point point) const {
 
 int32_t ButtonAssignScreen::handleMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
     switch (message) {
-    case WM_PAINT: {
-        DrawingContext* paintSurface = beginPaint(window);
-        draw(paintSurface);
-        endPaint(window, paintSurface);
+    case WM_PAINT:
+        paint(&ButtonAssignScreen::draw);
         break;
-    }
     case WM_KEYDOWN:
         onKeyDown(wParam);
         break;

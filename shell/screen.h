@@ -35,4 +35,13 @@ public:
 
     WindowHandle window = noWindow;
     DrawingContext* surface = nullptr;
+
+protected:
+    // Answers WM_PAINT: the screen's `draw` into the paint surface.
+    template <typename Drawn>
+    void paint(void (Drawn::*draw)(DrawingContext* target)) {
+        DrawingContext* paintSurface = beginPaint(window);
+        (static_cast<Drawn*>(this)->*draw)(paintSurface);
+        endPaint(window, paintSurface);
+    }
 };

@@ -74,12 +74,9 @@ void TitleScreen::draw(DrawingContext* target) {
 
 int32_t TitleScreen::handleMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
     switch (message) {
-    case WM_PAINT: {
-        DrawingContext* paintSurface = beginPaint(window);
-        draw(paintSurface);
-        endPaint(window, paintSurface);
+    case WM_PAINT:
+        paint(&TitleScreen::draw);
         break;
-    }
     case WM_KEYDOWN:
         if (wParam == VK_RETURN || wParam == VK_TACTION) {
             startSelected();
