@@ -125,6 +125,7 @@ constexpr uint32_t WS_GROUP = 0x00020000;
 constexpr uint32_t WS_TABSTOP = 0x00010000;
 constexpr uint32_t DS_SETFONT = 0x40;
 constexpr uint32_t DS_MODALFRAME = 0x80;
+constexpr uint32_t WS_EX_TOOLWINDOW = 0x00000080; // floats over its owner without being the top window (menus)
 constexpr uint32_t WS_EX_STATICEDGE = 0x00020000;
 constexpr uint32_t WS_EX_NOACTIVATE = 0x08000000; // never becomes the active window (the soft-key bar)
 constexpr uint32_t WS_EX_CAPTIONOKBTN = 0x80000000;

@@ -1,5 +1,6 @@
 #include "tests/support/platform_fixture.h"
 
+#include "platform/graphics/drawing_context.h"
 #include "platform/resources.h"
 #include "platform/soft_key_bar.h"
 #include "platform/soft_key_bar_keys.h"
@@ -64,13 +65,16 @@ TEST_F(WindowTest, PaintComesOnceAfterPostedMessagesHoweverOftenInvalidated) {
 
 TEST_F(WindowTest, ErasingPaintFillsTheClientAreaWithTheClassBrush) {
     WindowHandle w = makeWindow();
-    Surface screen = framebuffer();
-    screen.row(10)[10] = rgb(1, 2, 3).toPixel();
-    screen.row(230)[10] = rgb(1, 2, 3).toPixel();
+    updateWindow(w);
+    Pixel strip = framebuffer().row(230)[10];
+    DrawingContext* context = windowContext(w);
+    context->fillRect({0, 0, 176, 240}, Brush{rgb(1, 2, 3)});
+    releaseWindowContext(w, context);
+    EXPECT_EQ(framebuffer().row(10)[10], rgb(1, 2, 3).toPixel());
     invalidate(w, true);
     updateWindow(w); // the default handling begins and ends painting
-    EXPECT_EQ(screen.row(10)[10], whiteBrush.colour.toPixel());
-    EXPECT_EQ(screen.row(230)[10], rgb(1, 2, 3).toPixel()) << "the soft-key strip is not the window's";
+    EXPECT_EQ(framebuffer().row(10)[10], whiteBrush.colour.toPixel());
+    EXPECT_EQ(framebuffer().row(230)[10], strip) << "the soft-key strip is not the window's";
 }
 
 TEST_F(WindowTest, TimerFiresAtItsPeriodOnTheVirtualClockAndStops) {
