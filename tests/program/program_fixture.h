@@ -25,6 +25,15 @@ public:
     bool waitEvent(int32_t timeoutMs, InputEvent& event) override;
     size_t checksLeft() const { return m_checks.size(); }
 
+    // Another start of the program, already running for this user.
+    bool otherStartRunning = false;
+    int32_t otherStartRaised = 0;
+    bool peerRunning(std::string_view name) override { return otherStartRunning || HeadlessHost::peerRunning(name); }
+    bool raisePeer(std::string_view name) override {
+        otherStartRaised += otherStartRunning ? 1 : 0;
+        return otherStartRunning || HeadlessHost::raisePeer(name);
+    }
+
 private:
     struct Check {
         uint64_t at;

@@ -222,4 +222,12 @@ TEST_F(ProgramTest, AssignButtonsDuringAGamePausesItAndCancelReturnsToItPaused) 
         << registryText();
 }
 
+TEST_F(ProgramTest, ASecondStartRaisesTheRunningOneAndEndsWithCodeZero) {
+    host.otherStartRunning = true;
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(host.otherStartRaised, 1);
+    EXPECT_EQ(host.framesShown(), 0) << "no window of its own";
+    EXPECT_FALSE(std::filesystem::exists(registryFile)) << "nothing loaded or saved";
+}
+
 } // namespace
