@@ -95,6 +95,8 @@ TEST_F(ProgramTest, TheTitleItemsStartTheirGames) {
         {"Easiest by Down and Action", {VK_DOWN, VK_TACTION}, 0, 1},
         {"Medium by Down, Down and Return", {VK_DOWN, VK_DOWN, VK_RETURN}, 6, 4},
         {"Hard by Up and Action", {VK_UP, VK_TACTION}, 10, 8},
+        {"Easiest after Down wraps past Hard", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_TACTION}, 0, 1},
+        {"Hard after Up wraps past Easy", {VK_UP, VK_UP, VK_UP, VK_UP, VK_RETURN}, 10, 8},
         {"nothing by Return alone", {VK_RETURN}, -1, -1},
     };
     for (const Case& c : cases) {
@@ -137,6 +139,17 @@ TEST_F(ProgramTest, ATapOnADifficultyFramesItOnThePressAndStartsItOnTheRelease) 
         EXPECT_EQ(mainWindow().activeScreen(), gameScreenId);
         EXPECT_EQ(objects().gameScreen.level, 4);
         screenshot("game_medium");
+    });
+    host.requestClose(host.time() + 400);
+    EXPECT_EQ(run(), 0);
+}
+
+TEST_F(ProgramTest, ATapOutsideTheDifficultiesRemovesTheFrameAndStartsNothing) {
+    host.press(host.time() + 200, VK_DOWN);
+    host.tap(host.time() + 300, {80, 100});
+    host.at(host.time() + 350, [&] {
+        EXPECT_EQ(objects().titleScreen.selection(), -1);
+        EXPECT_EQ(mainWindow().activeScreen(), titleScreenId);
     });
     host.requestClose(host.time() + 400);
     EXPECT_EQ(run(), 0);
