@@ -99,7 +99,7 @@ void MainWindow::onCreate() {
     m_objects.settingsStore.loadControlKeys(m_window);
     m_objects.settingsStore.loadGameOptions();
     m_objects.backBuffer.createBackBuffer();
-    m_objects.gameScreen.ownRenderer().useBoldFont(&m_objects.backBuffer.boldFont);
+    m_objects.gameRenderer.showIn(m_window, m_objects.backBuffer);
     enterTitle();
     m_mainSoftKeyBar = createSoftKeyBar(m_window, mainSoftKeyBarId);
     if (m_mainSoftKeyBar == noWindow)

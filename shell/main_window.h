@@ -6,6 +6,7 @@
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "presentation/back_buffer.h"
+#include "presentation/game_renderer.h"
 #include "settings/control_keys.h"
 #include "settings/game_options.h"
 #include "settings/high_score_table.h"
@@ -24,14 +25,16 @@ constexpr ScreenId gameScreenId = 2;
 constexpr ScreenId buttonAssignScreenId = 3;
 
 // The program-wide objects, made before the program entry runs and destroyed after it returns, in
-// reverse order: the key assignment goes last and hands the application buttons back.
+// reverse order: the key assignment goes last and hands the application buttons back. The game screen
+// draws through its renderer until its end, so the renderer comes before it.
 struct ProgramObjects {
     ControlKeys controlKeys;
     GameOptions gameOptions;
     HighScoreTable highScores;
     BackBuffer backBuffer;
     SettingsStore settingsStore{controlKeys, gameOptions, highScores};
-    GameScreen gameScreen{controlKeys, gameOptions};
+    GameRenderer gameRenderer{gameOptions};
+    GameScreen gameScreen{controlKeys, gameOptions, gameRenderer};
     TitleScreen titleScreen{highScores, backBuffer};
     ButtonAssignScreen buttonAssignScreen{controlKeys, backBuffer};
 };

@@ -2,12 +2,12 @@
 
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/picture.h"
+#include "platform/text_encoding.h"
 #include "platform/window_surface.h"
 #include "presentation/back_buffer.h"
 #include "settings/high_score_table.h"
 #include "shell/commands.h"
 #include "shell/screen_switcher.h"
-#include "shell/text.h"
 
 #include <charconv>
 
@@ -62,7 +62,7 @@ void TitleScreen::draw(DrawingContext* target) {
         backBuffer.selectFont(highlighted ? &m_backBuffer.boldFont : &m_backBuffer.normalFont);
         backBuffer.setTextColour(highlighted ? lightYellow : white);
         const int32_t dy = rowHeight * i;
-        backBuffer.drawText(Utf8Text(entry.nameText()).view(), nameRect.translated(0, dy), listFormat);
+        backBuffer.drawText(utf8FromUtf16(entry.nameText()), nameRect.translated(0, dy), listFormat);
         char score[16];
         const auto end = std::to_chars(score, score + sizeof score, entry.score).ptr;
         backBuffer.drawText({score, static_cast<size_t>(end - score)}, scoreRect.translated(0, dy), listFormat);

@@ -59,12 +59,14 @@ TEST_F(ProgramTest, TheMenuStartsItsPresetsAndItsLevels) {
         host.at(t + 100, [&] {
             EXPECT_EQ(mainWindow().activeScreen(), gameScreenId);
             EXPECT_EQ(mainWindow().previousScreen(), titleScreenId);
-            EXPECT_EQ(objects().gameScreen.level, c.level);
-            objects().gameScreen.level = 99;
+            EXPECT_EQ(game().level, c.level);
+            GameRecord restarted = game();
+            restarted.level = 99;
+            objects().gameScreen.load(restarted);
         });
         t = keys(t + 200, c.keys);
         host.at(t + 100, [&] {
-            EXPECT_EQ(objects().gameScreen.level, c.level);
+            EXPECT_EQ(game().level, c.level);
             EXPECT_EQ(mainWindow().previousScreen(), titleScreenId) << "a restart keeps the previous screen";
         });
         host.requestClose(t + 200);
@@ -105,7 +107,7 @@ TEST_F(ProgramTest, ARankingScoreIsEnteredWithTheNameAndHighlightedOnTheTitle) {
         const uint64_t over = loseGame(host.time() + 400);
         host.at(over, [&, rank] {
             // The table around the final score: equal to the entry at the rank, which moves down.
-            score = static_cast<uint32_t>(objects().gameScreen.score);
+            score = static_cast<uint32_t>(game().score);
             ASSERT_GT(score, 10u);
             const uint32_t above[] = {score, score + 1, score + 2};
             objects().highScores = tableOf({{above[rank], u"Ann"}, {rank >= 1 ? score : 3, u"Bob"},

@@ -99,7 +99,7 @@ uint64_t ProgramTest::loseGame(uint64_t from) {
         host.press(from + period * i + 80, VK_DOWN, 30);
     }
     const uint64_t over = from + period * drops + 4000;
-    host.at(over - 1, [this] { ASSERT_EQ(objects().gameScreen.state, GameState::GameOver); });
+    host.at(over - 1, [this] { ASSERT_EQ(game().state, GameState::GameOver); });
     return over;
 }
 

@@ -51,6 +51,7 @@ protected:
     int32_t run();
     ProgramObjects& objects() { return program->objects(); }
     MainWindow& mainWindow() { return program->mainWindow(); }
+    const GameRecord& game() { return objects().gameScreen.record(); }
 
     // The device screen as last shown, 176 x 240 with the soft-key strip at the bottom.
     Pixel pixel(int32_t x, int32_t y) const;

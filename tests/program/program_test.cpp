@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 namespace {
 
 constexpr Colour white{255, 255, 255};
@@ -30,7 +33,12 @@ TEST_F(ProgramTest, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(host.scriptDone());
     ASSERT_GE(host.framesShown(), 1);
-    EXPECT_EQ(host.shownFrame().size(), static_cast<size_t>(176 * 240));
+    ASSERT_EQ(host.shownFrame().size(), static_cast<size_t>(176 * 240));
+    // The title picture covers the main screen: neither the handheld's black nor the class's white.
+    const auto screen = std::span(host.shownFrame()).first(176 * 220);
+    EXPECT_LT(std::ranges::count(screen, white.toPixel()), 176 * 220 / 10);
+    EXPECT_LT(std::ranges::count(screen, Colour{}.toPixel()), 176 * 220 / 10);
+    EXPECT_GT(countText({0, 220, 88, 240}, white), 10) << "the left soft key's label";
 }
 
 TEST_F(ProgramTest, FirstRunStoresTheDefaultsWhenTheWindowCloses) {
@@ -111,8 +119,8 @@ TEST_F(ProgramTest, TheTitleItemsStartTheirGames) {
                 return;
             }
             EXPECT_EQ(mainWindow().activeScreen(), gameScreenId);
-            EXPECT_EQ(objects().gameScreen.level, c.level);
-            EXPECT_EQ(junkRowCount(objects().gameScreen.playfield), c.junkRows);
+            EXPECT_EQ(game().level, c.level);
+            EXPECT_EQ(junkRowCount(game().playfield), c.junkRows);
         });
         host.requestClose(t + 100);
         run();
@@ -137,7 +145,7 @@ TEST_F(ProgramTest, ATapOnADifficultyFramesItOnThePressAndStartsItOnTheRelease) 
     host.schedule(host.time() + 300, up);
     host.at(host.time() + 350, [&] {
         EXPECT_EQ(mainWindow().activeScreen(), gameScreenId);
-        EXPECT_EQ(objects().gameScreen.level, 4);
+        EXPECT_EQ(game().level, 4);
         screenshot("game_medium");
     });
     host.requestClose(host.time() + 400);
@@ -171,7 +179,7 @@ TEST_F(ProgramTest, AGameThatDoesNotRankReturnsToTheTitleAndStoresOnlyAHigherLev
         SCOPED_TRACE(c.afterwards);
         writeRegistry(c.stored);
         command(host.time() + 200, c.command);
-        host.at(host.time() + 300, [&] { EXPECT_EQ(objects().gameScreen.level, c.level); });
+        host.at(host.time() + 300, [&] { EXPECT_EQ(game().level, c.level); });
         const uint64_t over = loseGame(host.time() + 400);
         host.at(over, [&] { screenshot("game_lost"); });
         host.press(over + 100, VK_TACTION);
@@ -198,7 +206,7 @@ TEST_F(ProgramTest, AssignButtonsDuringAGamePausesItAndCancelReturnsToItPaused) 
     };
     host.at(host.time() + 700, [&] {
         EXPECT_EQ(mainWindow().activeScreen(), buttonAssignScreenId);
-        EXPECT_TRUE(objects().gameScreen.paused);
+        EXPECT_TRUE(game().paused);
         EXPECT_EQ(rightSoftKey(), "Cancel");
         EXPECT_FALSE(objects().gameScreen.isSoftKeyVisible(commandGameMenu));
         screenshot("button_assign");
@@ -209,7 +217,7 @@ TEST_F(ProgramTest, AssignButtonsDuringAGamePausesItAndCancelReturnsToItPaused) 
     host.press(host.time() + 1100, VK_F2);
     host.at(host.time() + 1200, [&] {
         EXPECT_EQ(mainWindow().activeScreen(), gameScreenId);
-        EXPECT_TRUE(objects().gameScreen.paused);
+        EXPECT_TRUE(game().paused);
         EXPECT_EQ(rightSoftKey(), "Unpause");
         EXPECT_TRUE(objects().gameScreen.isSoftKeyVisible(commandPause));
         EXPECT_TRUE(objects().gameScreen.isSoftKeyVisible(commandGameMenu));
@@ -222,11 +230,11 @@ TEST_F(ProgramTest, AssignButtonsDuringAGamePausesItAndCancelReturnsToItPaused) 
     host.press(host.time() + 1300, VK_DOWN);
     int32_t column = 0;
     host.at(host.time() + 1700, [&] {
-        EXPECT_FALSE(objects().gameScreen.paused);
-        column = objects().gameScreen.current.column;
+        EXPECT_FALSE(game().paused);
+        column = game().current.column;
     });
     host.press(host.time() + 1750, VK_APP1);
-    host.at(host.time() + 1850, [&] { EXPECT_EQ(objects().gameScreen.current.column, column - 1); });
+    host.at(host.time() + 1850, [&] { EXPECT_EQ(game().current.column, column - 1); });
     host.requestClose(host.time() + 1900);
     EXPECT_EQ(run(), 0);
     program.reset();
