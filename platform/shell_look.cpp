@@ -34,3 +34,8 @@ Font* sharedFont(const FontRequest& request) {
 Font* shellBoldFont() { return sharedFont({"Tahoma", 14, 700}); }
 
 Font* shellFont() { return sharedFont({"Tahoma", 13, 0}); }
+
+int32_t titleBandHeight() {
+    Font* font = shellBoldFont();
+    return (font ? font->cellHeight() : 14) + 6;
+}

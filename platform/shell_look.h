@@ -23,5 +23,7 @@ constexpr Colour face{228, 230, 236};    // push buttons, the slider's channel
 Font* sharedFont(const FontRequest& request);
 // The soft-key labels and the title band.
 Font* shellBoldFont();
-// Dialog text, message boxes and menus.
+// Message boxes and menus.
 Font* shellFont();
+// The dark band at the top of dialogs and message boxes that holds the title.
+int32_t titleBandHeight();

@@ -123,6 +123,7 @@ Surface framebuffer() { return windows().framebuffer(); }
 WindowHandle activeWindow() { return windows().activeWindow(); }
 WindowHandle focusWindow() { return windows().focusWindow(); }
 WindowHandle setFocus(WindowHandle window) { return windows().setFocus(window); }
+void setCaptureWindow(WindowHandle window) { windows().setCapture(window); }
 
 bool isKeyHeld(uint32_t key) { return System::current().host().isKeyHeld(key); }
 bool associateAppButton(uint32_t key, WindowHandle window) { return windows().associateAppButton(key, window); }

@@ -130,6 +130,9 @@ WindowHandle focusWindow();
 // Focusing a child of an inactive window only records it for that window's next activation.
 // Returns the window that had the focus before.
 WindowHandle setFocus(WindowHandle window);
+// Every tap goes to this window, in its client pixels, until it is given up (noWindow): an open
+// menu sees the taps outside it.
+void setCaptureWindow(WindowHandle window);
 
 // Keys
 bool isKeyHeld(uint32_t key);
