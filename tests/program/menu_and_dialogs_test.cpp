@@ -109,9 +109,10 @@ TEST_F(ProgramTest, ARankingScoreIsEnteredWithTheNameAndHighlightedOnTheTitle) {
             // The table around the final score: equal to the entry at the rank, which moves down.
             score = static_cast<uint32_t>(game().score);
             ASSERT_GT(score, 10u);
-            const uint32_t above[] = {score, score + 1, score + 2};
-            objects().highScores = tableOf({{above[rank], u"Ann"}, {rank >= 1 ? score : 3, u"Bob"},
-                                            {rank == 2 ? score : 2, u"Cy"}});
+            uint32_t scores[3];
+            for (int32_t i = 0; i < 3; ++i)
+                scores[i] = i < rank ? score + static_cast<uint32_t>(rank - i) : i == rank ? score : 3u - i;
+            objects().highScores = tableOf({{scores[0], u"Ann"}, {scores[1], u"Bob"}, {scores[2], u"Cy"}});
         });
         host.press(over + 100, VK_TACTION);
         host.at(over + 300, [&, rank] {

@@ -128,8 +128,17 @@ std::string ProgramTest::storedValue(std::string_view name) const {
     const size_t at = text.find(key);
     if (at == std::string::npos)
         return {};
-    const size_t start = at + key.size();
-    return text.substr(start, text.find('\n', start) - start);
+    // Long values go on over further lines, each ending in a backslash.
+    std::string value;
+    for (size_t start = at + key.size();;) {
+        const size_t end = text.find('\n', start);
+        std::string_view line = std::string_view(text).substr(start, end - start);
+        const bool goesOn = line.ends_with('\\');
+        value += line.substr(0, line.size() - (goesOn ? 1 : 0));
+        if (!goesOn || end == std::string::npos)
+            return value;
+        start = text.find_first_not_of(' ', end + 1);
+    }
 }
 
 std::vector<uint8_t> ProgramTest::storedBytes(std::string_view name) const {
