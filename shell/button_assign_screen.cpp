@@ -3,7 +3,6 @@
 #include "platform/graphics/drawing_context.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
-#include "platform/window_surface.h"
 #include "presentation/back_buffer.h"
 #include "settings/control_keys.h"
 #include "shell/commands.h"
@@ -128,29 +127,24 @@ void ButtonAssignScreen::onDeactivate() {
 }
 
 void ButtonAssignScreen::draw(DrawingContext* target) {
-    const WindowSurface out(window, target);
-    if (!out.get() || !surface)
-        return;
-    DrawingContext& backBuffer = *surface;
-    Rect client;
-    getClientRect(client);
-    backBuffer.selectBrush(whiteBrush);
-    backBuffer.selectPen(whitePen);
-    backBuffer.setTextColour({0, 0, 0});
-    backBuffer.rectangle(client);
-    backBuffer.selectFont(&m_backBuffer.normalFont);
-    backBuffer.setTransparentText(true);
-    for (int32_t i = 0; i < rowCount; ++i) {
-        const AssignRow& row = m_assignRows[static_cast<size_t>(i)];
-        const Rect box = keyBox(client, i);
-        backBuffer.drawText(loadString(row.labelString), labelRect(client, i), labelFormat);
-        backBuffer.selectBrush(i == m_captureRow ? lightGreyBrush : whiteBrush);
-        backBuffer.rectangle(box);
-        backBuffer.drawText(i == m_captureRow ? std::string(waitingText) : keyName(row.key), box, keyFormat);
-        if (i == m_cursorRow)
-            backBuffer.focusRect({box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
-    }
-    out.get()->copyBlock(0, 0, BackBuffer::width, BackBuffer::height, backBuffer, 0, 0);
+    composeAndCopy(target, [this](DrawingContext& backBuffer, const Rect& client) {
+        backBuffer.selectBrush(whiteBrush);
+        backBuffer.selectPen(whitePen);
+        backBuffer.setTextColour({0, 0, 0});
+        backBuffer.rectangle(client);
+        backBuffer.selectFont(&m_backBuffer.normalFont);
+        backBuffer.setTransparentText(true);
+        for (int32_t i = 0; i < rowCount; ++i) {
+            const AssignRow& row = m_assignRows[static_cast<size_t>(i)];
+            const Rect box = keyBox(client, i);
+            backBuffer.drawText(loadString(row.labelString), labelRect(client, i), labelFormat);
+            backBuffer.selectBrush(i == m_captureRow ? lightGreyBrush : whiteBrush);
+            backBuffer.rectangle(box);
+            backBuffer.drawText(i == m_captureRow ? std::string(waitingText) : keyName(row.key), box, keyFormat);
+            if (i == m_cursorRow)
+                backBuffer.focusRect({box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
+        }
+    });
 }
 
 int32_t ButtonAssignScreen::rowAt(Point point) const {

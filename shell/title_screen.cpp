@@ -3,7 +3,6 @@
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/picture.h"
 #include "platform/text_encoding.h"
-#include "platform/window_surface.h"
 #include "presentation/back_buffer.h"
 #include "settings/high_score_table.h"
 #include "shell/commands.h"
@@ -36,22 +35,21 @@ void TitleScreen::enter(WindowHandle screenWindow, DrawingContext* backBufferSur
 void TitleScreen::onDeactivate() { m_titlePicture = Bitmap(); }
 
 void TitleScreen::draw(DrawingContext* target) {
-    const WindowSurface out(window, target);
-    if (!out.get() || !surface)
-        return;
-    DrawingContext& backBuffer = *surface;
-    Rect client;
-    getClientRect(client);
-    backBuffer.fillRect(client, whiteBrush);
-    DrawingContext picture;
-    picture.selectBitmap(&m_titlePicture);
-    backBuffer.copyBlock(0, 0, BackBuffer::width, BackBuffer::height, picture, 0, 0);
+    composeAndCopy(target, [this](DrawingContext& backBuffer, const Rect& client) {
+        backBuffer.fillRect(client, whiteBrush);
+        DrawingContext picture;
+        picture.selectBitmap(&m_titlePicture);
+        backBuffer.copyBlock(0, 0, BackBuffer::width, BackBuffer::height, picture, 0, 0);
 
-    backBuffer.selectBrush(hollowBrush);
-    backBuffer.selectPen(whitePen);
-    if (m_selection >= 0 && m_selection < itemCount)
-        backBuffer.roundRect(itemRects[static_cast<size_t>(m_selection)]);
+        backBuffer.selectBrush(hollowBrush);
+        backBuffer.selectPen(whitePen);
+        if (m_selection >= 0 && m_selection < itemCount)
+            backBuffer.roundRect(itemRects[static_cast<size_t>(m_selection)]);
+        drawHighScores(backBuffer);
+    });
+}
 
+void TitleScreen::drawHighScores(DrawingContext& backBuffer) {
     m_highScores.fillDefaults();
     const ScreenSwitcher* switcher = ScreenSwitcher::of(window);
     const int32_t highlightRank = switcher ? switcher->highlightRank() : -1;
@@ -68,8 +66,6 @@ void TitleScreen::draw(DrawingContext* target) {
         backBuffer.drawText({score, static_cast<size_t>(end - score)}, scoreRect.translated(0, dy), listFormat);
     }
     backBuffer.selectFont(&m_backBuffer.normalFont);
-
-    out.get()->copyBlock(0, 0, BackBuffer::width, BackBuffer::height, backBuffer, 0, 0);
 }
 
 int32_t TitleScreen::handleMessage(uint32_t message, uint32_t wParam, int32_t lParam) {

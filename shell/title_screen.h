@@ -41,6 +41,7 @@ public:
     int32_t selection() const { return m_selection; }
 
 private:
+    void drawHighScores(DrawingContext& backBuffer);
     void selectAt(int32_t lParam);
     void startSelected();
 
