@@ -5,7 +5,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/picture.h"
 #include "platform/shell_look.h"
-#include "platform/text_units.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -228,6 +228,19 @@ int32_t buttonProcedure(WindowHandle window, uint32_t message, uint32_t wParam, 
 
 constexpr int32_t editMargin = 3;
 
+size_t nextCharacter(std::string_view text, size_t at) {
+    if (at < text.size())
+        nextCodePoint(text, at);
+    return at;
+}
+
+size_t previousCharacter(std::string_view text, size_t at) {
+    size_t previous = 0;
+    for (size_t i = 0; i < at && i < text.size(); i = nextCharacter(text, i))
+        previous = i;
+    return previous;
+}
+
 void keepCaretInView(WindowHandle window, ControlState& state) {
     Font* font = windowFont(window);
     if (!font || !(windowStyle(window) & ES_AUTOHSCROLL))
@@ -244,7 +257,7 @@ void keepCaretInView(WindowHandle window, ControlState& state) {
 }
 
 void typeCharacter(WindowHandle window, ControlState& state, char16_t unit) {
-    char32_t codePoint = unit;
+    std::u16string typed(1, unit);
     if (unit >= 0xD800 && unit < 0xDC00) {
         state.highSurrogate = unit;
         return;
@@ -252,15 +265,15 @@ void typeCharacter(WindowHandle window, ControlState& state, char16_t unit) {
     if (unit >= 0xDC00 && unit < 0xE000) {
         if (state.highSurrogate == 0)
             return;
-        codePoint = 0x10000 + ((static_cast<char32_t>(state.highSurrogate) - 0xD800) << 10) + (unit - 0xDC00);
+        typed.insert(typed.begin(), state.highSurrogate);
     }
     state.highSurrogate = 0;
-    if (codePoint < 0x20 || codePoint == 0x7F)
+    if (unit < 0x20 || unit == 0x7F)
         return;
     std::string text(windowText(window));
-    if (utf16Length(text) + (codePoint >= 0x10000 ? 2 : 1) > state.limit)
+    if (utf16Length(text) + typed.size() > state.limit)
         return;
-    std::string encoded = utf8FromCodePoint(codePoint);
+    std::string encoded = utf8FromUtf16(typed);
     text.insert(state.caret, encoded);
     state.caret += encoded.size();
     setWindowText(window, text);

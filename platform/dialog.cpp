@@ -5,7 +5,7 @@
 #include "platform/graphics/font.h"
 #include "platform/host.h"
 #include "platform/shell_look.h"
-#include "platform/text_units.h"
+#include "platform/text_encoding.h"
 
 #include <algorithm>
 #include <vector>
@@ -45,7 +45,7 @@ struct BaseUnits {
 // dialog of 137 units fill the 176 pixels across.
 Font* dialogFont(const DialogTemplate& dialog) {
     int32_t points = dialog.fontPoints > 0 ? dialog.fontPoints : 8;
-    return sharedFont({"Tahoma", (points * 11 + 4) / 8, 0});
+    return usableFont({"Tahoma", (points * 11 + 4) / 8, 0});
 }
 
 BaseUnits baseUnits(Font* font) {
@@ -256,8 +256,13 @@ uint32_t dialogItemText(WindowHandle dialog, int32_t id, std::string& text, uint
 }
 
 uint32_t dialogItemText(WindowHandle dialog, int32_t id, char16_t* buffer, uint32_t capacity) {
+    if (capacity == 0)
+        return 0;
     WindowHandle item = dialogItem(dialog, id);
-    return static_cast<uint32_t>(toUtf16(item != noWindow ? windowText(item) : "", buffer, capacity));
+    std::u16string units = utf16FromUtf8(firstUtf16Units(item != noWindow ? windowText(item) : "", capacity - 1));
+    std::copy(units.begin(), units.end(), buffer);
+    buffer[units.size()] = 0;
+    return static_cast<uint32_t>(units.size());
 }
 
 int32_t sendDialogItemMessage(WindowHandle dialog, int32_t id, uint32_t message, uint32_t wParam, int32_t lParam) {

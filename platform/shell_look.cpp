@@ -1,39 +1,14 @@
 #include "platform/shell_look.h"
 
-#include <array>
-#include <memory>
-#include <string>
 
-namespace {
-
-struct SharedFont {
-    std::string face;
-    int32_t height = 0;
-    int32_t weight = 0;
-    std::unique_ptr<Font> font;
-};
-
-} // namespace
-
-Font* sharedFont(const FontRequest& request) {
-    static std::array<SharedFont, 8> fonts;
-    for (SharedFont& shared : fonts) {
-        if (shared.font && shared.face == request.face && shared.height == request.height &&
-            shared.weight == request.weight)
-            return shared.font->isNull() ? nullptr : shared.font.get();
-    }
-    for (SharedFont& shared : fonts) {
-        if (!shared.font) {
-            shared = {std::string(request.face), request.height, request.weight, std::make_unique<Font>(request)};
-            return shared.font->isNull() ? nullptr : shared.font.get();
-        }
-    }
-    return nullptr;
+Font* usableFont(const FontRequest& request) {
+    Font& font = sharedFont(request);
+    return font.isNull() ? nullptr : &font;
 }
 
-Font* shellBoldFont() { return sharedFont({"Tahoma", 14, 700}); }
+Font* shellBoldFont() { return usableFont({"Tahoma", 14, 700}); }
 
-Font* shellFont() { return sharedFont({"Tahoma", 13, 0}); }
+Font* shellFont() { return usableFont({"Tahoma", 13, 0}); }
 
 int32_t titleBandHeight() {
     Font* font = shellBoldFont();

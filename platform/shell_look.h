@@ -2,6 +2,7 @@
 // The phone shell's look, shared by dialogs, controls, menus, message boxes and the soft-key strip.
 #include "platform/geometry.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/shared_fonts.h"
 
 namespace shellLook {
 
@@ -18,12 +19,12 @@ constexpr Colour face{228, 230, 236};    // push buttons, the slider's channel
 
 } // namespace shellLook
 
-// Fonts opened once and kept for the run, shared by everyone who asks for the same face, height and
-// weight. Null when no face could be opened.
-Font* sharedFont(const FontRequest& request);
-// The soft-key labels and the title band.
+// Null when no face could be opened.
+// The soft-key labels and the title band: the screens' bold font.
 Font* shellBoldFont();
 // Message boxes and menus.
 Font* shellFont();
+// The shared font asked for, or null.
+Font* usableFont(const FontRequest& request);
 // The dark band at the top of dialogs and message boxes that holds the title.
 int32_t titleBandHeight();

@@ -82,7 +82,7 @@ void paint(WindowHandle window) {
 
 void press(WindowHandle window, int32_t index) {
     Bar* bar = barOf(window);
-    if (!bar || index < 0 || index >= bar->count)
+    if (!bar || index < 0 || index >= bar->count || !isWindowVisible(window))
         return;
     const Button& button = bar->buttons[static_cast<size_t>(index)];
     if ((button.state & TBSTATE_HIDDEN) || !(button.state & TBSTATE_ENABLED))

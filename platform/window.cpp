@@ -3,9 +3,9 @@
 #include "platform/host.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+#include "platform/text_encoding.h"
 #include "platform/window_manager.h"
 
-#include <cctype>
 
 namespace {
 
@@ -17,7 +17,7 @@ bool isOpenableTarget(std::string_view target) {
         if (target.size() <= prefix.size())
             return false;
         for (size_t i = 0; i < prefix.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(target[i])) != prefix[i])
+            if (lowerAscii(target[i]) != prefix[i])
                 return false;
         }
         return true;
