@@ -169,12 +169,16 @@ TEST_F(ProgramTest, RepeatedPressesAfterAGameIsOverEnterTheScoreOnce) {
     writeRegistry(highScoresLine(tableOf({{3, u"Ann"}, {2, u"Bob"}, {1, u"Cy"}})));
     command(host.time() + 200, commandEasiest);
     const uint64_t over = loseGame(host.time() + 400);
-    // Three releases that all reach the game before the first end-of-game message is taken.
-    host.keyDown(over + 100, VK_TACTION);
-    host.keyDown(over + 100, VK_RETURN);
-    host.keyUp(over + 150, VK_TACTION);
-    host.keyUp(over + 150, VK_RETURN);
-    host.tap(over + 150, {40, 40});
+    // Two releases and a tap that came while the program was busy: all three reach the game before
+    // the first end-of-game message is taken, and each makes one.
+    host.at(over + 100, [&] {
+        const uint64_t now = host.time();
+        host.keyDown(now, VK_TACTION);
+        host.keyDown(now, VK_RETURN);
+        host.keyUp(now, VK_TACTION);
+        host.keyUp(now, VK_RETURN);
+        host.tap(now, {40, 40});
+    });
     host.press(over + 400, VK_F1);
     host.at(over + 600, [&] {
         EXPECT_EQ(topWindow(), mainWindowHandle()) << "one dialog, closed";
