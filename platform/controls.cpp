@@ -162,10 +162,11 @@ void paintButton(WindowHandle window) {
         if (state->check == BST_CHECKED) {
             // A tick: down from the left, then up to the right.
             Colour tick = isWindowEnabled(window) ? shellLook::text : shellLook::grayedText;
+            constexpr int32_t rows[] = {5, 6, 7, 6, 5, 4, 3};
             for (int32_t i = 0; i < 7; ++i) {
                 int32_t x = box.left + 2 + i;
-                int32_t y = i < 3 ? box.top + 4 + i : box.top + 8 - (i - 2);
-                paint.context->fillRect({x, y, x + 1, y + 2}, Brush{tick});
+                int32_t y = box.top + rows[i];
+                paint.context->fillRect({x, y - 1, x + 1, y + 1}, Brush{tick});
             }
         }
         if (focused)

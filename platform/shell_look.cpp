@@ -1,6 +1,5 @@
 #include "platform/shell_look.h"
 
-
 Font* usableFont(const FontRequest& request) {
     Font& font = sharedFont(request);
     return font.isNull() ? nullptr : &font;

@@ -19,12 +19,12 @@ constexpr Colour face{228, 230, 236};    // push buttons, the slider's channel
 
 } // namespace shellLook
 
-// Null when no face could be opened.
+// Each is null when no face could be opened.
 // The soft-key labels and the title band: the screens' bold font.
 Font* shellBoldFont();
 // Message boxes and menus.
 Font* shellFont();
-// The shared font asked for, or null.
+// The shared font asked for.
 Font* usableFont(const FontRequest& request);
 // The dark band at the top of dialogs and message boxes that holds the title.
 int32_t titleBandHeight();

@@ -7,6 +7,7 @@
 #include "platform/soft_key_bar.h"
 #include "tests/support/screenshot.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -206,6 +207,73 @@ TEST_F(DialogTest, ItemTextIsCutInUtf16UnitsAndNeverSplitsAPair) {
     };
     runLoop();
     EXPECT_EQ(results, (std::vector<int32_t>{static_cast<int32_t>(cancelCommand)})) << "Back cancels";
+}
+
+constexpr DialogItemTemplate nameItems[] = {
+    {1001, WC_EDIT, "", 43, 10, 52, 12, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP | WS_VISIBLE, WS_EX_STATICEDGE},
+    {1002, WC_EDIT, "", 43, 30, 52, 12, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP | WS_VISIBLE, WS_EX_STATICEDGE},
+};
+constexpr DialogTemplate nameDialog{108, "Zandrop - High Score", 138, 113, "MS Sans Serif", 8,
+                                    WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, nameItems};
+
+int32_t nameProcedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t) {
+    if (message == WM_COMMAND && lowWord(wParam) == static_cast<uint32_t>(IDOK))
+        endDialog(dialog, IDOK);
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(DialogTest, AnEditFieldCentresShortTextAndScrollsLongTextToKeepTheCaretInView) {
+    // The columns of the field's inside holding dark ink (text or caret).
+    auto inkColumns = [](WindowHandle field) {
+        Rect r = windowRect(field);
+        std::vector<int32_t> columns;
+        Surface screen = framebuffer();
+        for (int32_t x = r.left + 3; x < r.right - 3; ++x) {
+            for (int32_t y = r.top + 2; y < r.bottom - 2; ++y) {
+                if (Colour::fromPixel(screen.row(y)[x]).red < 128) {
+                    columns.push_back(x - r.left);
+                    break;
+                }
+            }
+        }
+        return columns;
+    };
+    std::vector<int32_t> shortText;
+    std::vector<int32_t> longText;
+    int32_t width = 0;
+    onMessage = [&, inner = onMessage](const Message& m) {
+        if (m.window == main && m.message == MSG_OPEN) {
+            results.push_back(dialogBoxIndirectParam(nameDialog, main, nameProcedure, 0));
+            return true;
+        }
+        return inner(m);
+    };
+    steps = {
+        [&] { postMessage(main, MSG_OPEN, 0, 0); },
+        [&] { host.typeText(host.time() + 1, u"ab"); },
+        [&] {
+            WindowHandle field = dialogItem(dialog(), 1001);
+            width = windowRect(field).width();
+            press(VK_DOWN); // the caret goes with the focus, so only the text is seen
+        },
+        [&] { shortText = inkColumns(dialogItem(dialog(), 1001)); press(VK_UP); },
+        [&] { host.typeText(host.time() + 1, u"WWWWWWWWWWWWWWWWWWWW"); },
+        [&] {
+            saveScreenshot(framebuffer(), "shell_name_field", 3);
+            longText = inkColumns(dialogItem(dialog(), 1001));
+            press(VK_RETURN);
+        },
+        [&] { host.requestClose(host.time() + 1); },
+    };
+    runLoop();
+    EXPECT_EQ(results, (std::vector<int32_t>{IDOK}));
+    ASSERT_FALSE(shortText.empty());
+    int32_t leftGap = shortText.front();
+    int32_t rightGap = width - 1 - shortText.back();
+    EXPECT_LE(std::abs(leftGap - rightGap), 3) << "short text is centred";
+    ASSERT_FALSE(longText.empty());
+    EXPECT_GE(longText.back(), width - 6) << "the caret stays at the right end in view";
+    EXPECT_LE(longText.front(), 5) << "the text fills the field from its left end";
 }
 
 } // namespace

@@ -180,3 +180,18 @@ TEST_F(MenuTest, TapsOpenAndChooseAndATapOutsideClosesEverything) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuTest, ACloseRequestWhileTheMenuIsOpenEndsItAndTheProgram) {
+    uint64_t t = host.time() + 10;
+    host.press(t, VK_TSOFT1);
+    host.press(t + 50, VK_RETURN); // a popup's popup is open too
+    host.requestClose(t + 100);
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_FALSE(isWindow(main));
+    EXPECT_EQ(popups.size(), 2u);
+    EXPECT_TRUE(commands.empty());
+}
+
+} // namespace
