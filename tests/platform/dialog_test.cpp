@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/graphics/drawing_context.h"
+#include "platform/graphics/font.h"
 #include "platform/message_box.h"
 #include "platform/soft_key_bar.h"
 #include "tests/support/screenshot.h"
@@ -303,6 +304,49 @@ TEST_F(DialogTest, TheMessageBoxAnswersYesOrNoFromItsSoftKeysAndItsLetterKeys) {
         expected.push_back(c.answer);
     EXPECT_EQ(answers, expected);
     EXPECT_EQ(messageBox(4242, "text", "caption", MB_YESNO), 0) << "no box for an owner that does not exist";
+}
+
+constexpr DialogItemTemplate aboutItems[] = {
+    {IDC_STATIC, WC_STATIC, "#101", 7, 12, 20, 20, SS_ICON | WS_VISIBLE},
+    {7, WC_STATIC, "Zandrop Version 1.0", 38, 11, 60, 8, SS_CENTER | SS_NOPREFIX | WS_VISIBLE},
+    {8, WC_STATIC, "Slow", 11, 74, 16, 8, SS_LEFT | WS_VISIBLE},
+};
+constexpr DialogTemplate aboutDialog{103, "Zandrop - About", 137, 123, "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0,
+                                     aboutItems};
+
+TEST_F(DialogTest, OneLineTextsGetTheRoomTheirWordsNeedAndAnIconItsOwnSize) {
+    Rect icon;
+    Rect version;
+    Rect slow;
+    int32_t versionWidth = 0;
+    onMessage = [&, inner = onMessage](const Message& m) {
+        if (m.window == main && m.message == MSG_OPEN) {
+            results.push_back(dialogBoxIndirectParam(aboutDialog, main, nameProcedure, 0));
+            return true;
+        }
+        return inner(m);
+    };
+    steps = {
+        [&] { postMessage(main, MSG_OPEN, 0, 0); },
+        [&] {
+            WindowHandle d = dialog();
+            icon = windowRect(nextChild(d, noWindow));
+            version = windowRect(dialogItem(d, 7));
+            slow = windowRect(dialogItem(d, 8));
+            versionWidth = windowFont(d)->measure("Zandrop Version 1.0").width;
+            press(VK_RETURN);
+        },
+        [&] { host.requestClose(host.time() + 1); },
+    };
+    runLoop();
+    ASSERT_EQ(results, (std::vector<int32_t>{IDOK}));
+    EXPECT_EQ(icon.width(), 32);
+    EXPECT_EQ(icon.height(), 32);
+    EXPECT_GE(version.width(), versionWidth);
+    Rect dialogRect = {(176 - 137 * 5 / 4) / 2, 0, 0, 0};
+    int32_t boxCentre = dialogRect.left + (38 * 5 / 4 + (38 + 60) * 5 / 4) / 2;
+    EXPECT_LE(std::abs((version.left + version.right) / 2 - boxCentre), 1) << "still on its box's centre";
+    EXPECT_EQ(slow.left, dialogRect.left + 11 * 5 / 4) << "a left-aligned one keeps its left edge";
 }
 
 } // namespace
