@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     int written = 0;
     for (int32_t side : {16, 24, 32, 48, 64, 128, 256}) {
         Bitmap picture = decodeIco(icon, side);
-        if (picture.isNull())
+        if (picture.width() != side)
             continue;
         const Surface s = picture.surface();
         std::vector<Pixel> pixels(s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height);

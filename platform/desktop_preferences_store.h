@@ -1,7 +1,7 @@
 #pragma once
 // The desktop host's preferences in the registry file, under the handheld's own key beside the
 // game's: read before the run, written after it.
-#include "platform/host/desktop_preferences.h"
+#include "platform/desktop_preferences.h"
 
 #include <filesystem>
 

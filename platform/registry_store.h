@@ -79,3 +79,6 @@ private:
     std::array<int32_t, maxOpenKeys> m_handles;          // index into m_keys, -1 for a free handle
     bool m_damaged = false;                              // the file holds something the next write would lose
 };
+
+// ${XDG_CONFIG_HOME:-$HOME/.config}/zandrop/registry.reg
+std::filesystem::path defaultRegistryPath();

@@ -2,8 +2,7 @@
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/picture.h"
 #include "platform/host/sdl_host.h"
-#include "platform/resources.h"
-#include "platform/system.h"
+#include "platform/registry_store.h"
 #include "shell/program.h"
 
 #include <algorithm>
@@ -18,8 +17,8 @@ constexpr int32_t windowIconSide = 32;
 
 // The program's icon with its left-out pixels see-through.
 std::vector<uint32_t> windowIconPixels() {
-    Bitmap icon = decodeIco(findResource(iconResource, "ICON"), windowIconSide);
-    if (icon.isNull())
+    Bitmap icon = loadIconResource(iconResource, windowIconSide);
+    if (icon.width() != windowIconSide || icon.height() != windowIconSide)
         return {};
     Surface s = icon.surface();
     std::vector<uint32_t> pixels(s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height);

@@ -6,42 +6,43 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 Bitmap* DrawingContext::selectBitmap(Bitmap* bitmap) {
-    return std::exchange(bitmap_, bitmap);
+    return std::exchange(m_bitmap, bitmap);
 }
 Font* DrawingContext::selectFont(Font* font) {
-    return std::exchange(font_, font);
+    return std::exchange(m_font, font);
 }
 Pen DrawingContext::selectPen(const Pen& pen) {
-    return std::exchange(pen_, pen);
+    return std::exchange(m_pen, pen);
 }
 Brush DrawingContext::selectBrush(const Brush& brush) {
-    return std::exchange(brush_, brush);
+    return std::exchange(m_brush, brush);
 }
 
 void DrawingContext::setClip(const Rect& clip) {
-    clip_ = clip;
-    clipped_ = true;
+    m_clip = clip;
+    m_clipped = true;
 }
 
 void DrawingContext::removeClip() {
-    clipped_ = false;
+    m_clipped = false;
 }
 
 DrawingContext::Target DrawingContext::target() const {
-    if (bitmap_) {
-        Surface surface = bitmap_->surface();
+    if (m_bitmap) {
+        Surface surface = m_bitmap->surface();
         return {surface, {0, 0}, surface.bounds()};
     }
-    return {target_, {area_.left, area_.top}, area_.intersected(target_.bounds())};
+    return {m_target, {m_area.left, m_area.top}, m_area.intersected(m_target.bounds())};
 }
 
 Rect DrawingContext::visible(const Target& target, const Rect& rect) const {
     Rect inside = rect.translated(target.origin.x, target.origin.y).intersected(target.limit);
-    if (clipped_)
-        inside = inside.intersected(clip_.translated(target.origin.x, target.origin.y));
+    if (m_clipped)
+        inside = inside.intersected(m_clip.translated(target.origin.x, target.origin.y));
     return inside;
 }
 
@@ -60,14 +61,14 @@ void DrawingContext::fillRect(const Rect& rect, const Brush& brush) {
 }
 
 void DrawingContext::outline(const Rect& rect, int32_t corner) {
-    if (rect.isEmpty() || (pen_.null && brush_.hollow))
+    if (rect.isEmpty() || (m_pen.null && m_brush.hollow))
         return;
     auto [left, top, right, bottom] = rect;
     if (rect.width() < 3 || rect.height() < 3)
         corner = 0;
-    if (!brush_.hollow)
-        fill({left + 1, top + 1, right - 1, bottom - 1}, brush_.colour.toPixel());
-    Pixel edge = (pen_.null ? brush_.colour : pen_.colour).toPixel();
+    if (!m_brush.hollow)
+        fill({left + 1, top + 1, right - 1, bottom - 1}, m_brush.colour.toPixel());
+    Pixel edge = (m_pen.null ? m_brush.colour : m_pen.colour).toPixel();
     fill({left + corner, top, right - corner, top + 1}, edge);
     fill({left + corner, bottom - 1, right - corner, bottom}, edge);
     fill({left, top + 1, left + 1, bottom - 1}, edge);
@@ -201,38 +202,111 @@ void DrawingContext::stretchBlock(const Rect& to, const DrawingContext& source, 
     }
 }
 
+namespace {
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The text as drawn without prefix processing: "&&" is one '&', a single '&' is dropped. Text without
+// any '&' is passed through untouched, so that drawing it allocates nothing.
+std::string_view withoutPrefixes(std::string_view text, uint32_t format, std::string& storage) {
+    if ((format & DT_NOPREFIX) || text.find('&') == std::string_view::npos)
+        return text;
+    storage.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && ++i == text.size())
+            break;
+        storage += text[i];
+    }
+    return storage;
+}
+
+} // namespace
+
+template <typename LineFunction>
+void DrawingContext::forEachLine(std::string_view text, int32_t width, uint32_t format, LineFunction line) const {
+    if (format & DT_SINGLELINE) {
+        line(text);
+        return;
+    }
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view hard = text.substr(start, end - start);
+        start = end + 1;
+        if (hard.ends_with('\r'))
+            hard.remove_suffix(1);
+        if (!(format & DT_WORDBREAK) || m_font->measure(hard).width <= width) {
+            line(hard);
+            continue;
+        }
+        while (!hard.empty()) {
+            // The longest run of whole words that fits; else as much of the first word as fits.
+            size_t fit = 0;
+            for (size_t space = hard.find(' '); ; space = hard.find(' ', space + 1)) {
+                size_t candidate = space == std::string_view::npos ? hard.size() : space;
+                if (m_font->measure(hard.substr(0, candidate)).width > width)
+                    break;
+                fit = candidate;
+                if (space == std::string_view::npos)
+                    break;
+            }
+            if (fit == 0) {
+                fit = 1;
+                while (fit < hard.size() && (isContinuation(hard[fit]) ||
+                                             m_font->measure(hard.substr(0, fit + 1)).width <= width))
+                    ++fit;
+            }
+            line(hard.substr(0, fit));
+            hard.remove_prefix(fit);
+            while (hard.starts_with(' '))
+                hard.remove_prefix(1);
+        }
+    }
+}
+
 void DrawingContext::drawText(std::string_view text, const Rect& rect, uint32_t format) {
-    if (!font_ || font_->isNull())
+    if (!m_font || m_font->isNull())
         return;
     Target out = target();
     Rect area = visible(out, rect);
     if (area.isEmpty())
         return;
-    int32_t lineHeight = font_->cellHeight();
+    std::string storage;
+    text = withoutPrefixes(text, format, storage);
+    int32_t lineHeight = m_font->cellHeight();
     bool singleLine = (format & DT_SINGLELINE) != 0;
     int32_t top = rect.top;
     if (singleLine && (format & DT_VCENTER))
         top += (rect.height() - lineHeight) / 2;
-    for (size_t start = 0; start <= text.size() && top + out.origin.y < area.bottom; top += lineHeight) {
-        size_t end = singleLine ? text.size() : std::min(text.find('\n', start), text.size());
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (!singleLine && line.ends_with('\r'))
-            line.remove_suffix(1);
-        int32_t width = font_->measure(line).width;
+    forEachLine(text, rect.width(), format, [&](std::string_view line) {
+        if (top + out.origin.y >= area.bottom)
+            return;
+        int32_t width = m_font->measure(line).width;
         int32_t left = rect.left;
         if (format & DT_CENTER)
             left += (rect.width() - width) / 2;
         else if (format & DT_RIGHT)
             left = rect.right - width;
-        if (!transparentText_)
-            fill(Rect{left, top, left + width, top + lineHeight}.intersected(rect),
-                 backgroundColour_.toPixel());
-        font_->drawLine(out.surface, area, {left + out.origin.x, top + font_->ascent() + out.origin.y},
-                        textColour_, line);
-    }
+        if (!m_transparentText)
+            fill(Rect{left, top, left + width, top + lineHeight}.intersected(rect), m_backgroundColour.toPixel());
+        m_font->drawLine(out.surface, area, {left + out.origin.x, top + m_font->ascent() + out.origin.y},
+                        m_textColour, line);
+        top += lineHeight;
+    });
+}
+
+TextExtent DrawingContext::textBlockExtent(std::string_view text, int32_t width, uint32_t format) const {
+    if (!m_font || m_font->isNull())
+        return {};
+    std::string storage;
+    text = withoutPrefixes(text, format, storage);
+    TextExtent extent;
+    forEachLine(text, width, format, [&](std::string_view line) {
+        extent.width = std::max(extent.width, m_font->measure(line).width);
+        extent.height += m_font->cellHeight();
+    });
+    return extent;
 }
 
 TextExtent DrawingContext::textExtent(std::string_view text) const {
-    return font_ ? font_->measure(text) : TextExtent{};
+    return m_font ? m_font->measure(text) : TextExtent{};
 }

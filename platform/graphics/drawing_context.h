@@ -22,7 +22,7 @@ public:
     DrawingContext() = default;
     // Draws into `area` of `target` (which it does not own): (0, 0) is the area's top-left pixel, and
     // drawing is cut to the area and to the target. Allocates nothing.
-    DrawingContext(Surface target, Rect area) : target_(target), area_(area) {}
+    DrawingContext(Surface target, Rect area) : m_target(target), m_area(area) {}
 
     // A selected bitmap replaces the context's own target, with (0, 0) at the bitmap's top-left.
     // Each returns what was selected before.
@@ -31,10 +31,10 @@ public:
     Pen selectPen(const Pen& pen);
     Brush selectBrush(const Brush& brush);
 
-    void setTextColour(Colour colour) { textColour_ = colour; }
+    void setTextColour(Colour colour) { m_textColour = colour; }
     // An opaque background fills each line's extent with the background colour before its glyphs.
-    void setTransparentText(bool transparent) { transparentText_ = transparent; }
-    void setBackgroundColour(Colour colour) { backgroundColour_ = colour; }
+    void setTransparentText(bool transparent) { m_transparentText = transparent; }
+    void setBackgroundColour(Colour colour) { m_backgroundColour = colour; }
 
     // Nothing is drawn outside the clip rectangle until it is removed.
     void setClip(const Rect& clip);
@@ -63,11 +63,17 @@ public:
     void focusRect(const Rect& rect);
 
     // Writes UTF-8 text in the selected font and text colour, cut to `rect`. Lines break at '\n'
-    // unless DT_SINGLELINE; each line is placed left, DT_CENTER or DT_RIGHT. Lines start at the top
-    // of `rect`, except that DT_SINGLELINE | DT_VCENTER centres the line. Nothing without a font.
+    // unless DT_SINGLELINE, and with DT_WORDBREAK also between words where a line would be wider
+    // than `rect` (inside a word only when the word alone is wider). Each line is placed left,
+    // DT_CENTER or DT_RIGHT. Lines start at the top of `rect`, except that DT_SINGLELINE | DT_VCENTER
+    // centres the line. Unless DT_NOPREFIX, "&&" draws one '&' and a single '&' is left out (it marks
+    // a mnemonic, which the handheld does not show). Nothing without a font.
     void drawText(std::string_view text, const Rect& rect, uint32_t format);
     // One line in the selected font; zero without one.
     TextExtent textExtent(std::string_view text) const;
+    // The width of the widest line and the height of all lines that drawText would draw into a
+    // rectangle `width` pixels wide.
+    TextExtent textBlockExtent(std::string_view text, int32_t width, uint32_t format) const;
 
 private:
     // Where drawing lands: pixels, the offset of (0, 0) in them, and the part that may be touched,
@@ -82,18 +88,21 @@ private:
     Rect visible(const Target& target, const Rect& rect) const;
     void fill(const Rect& rect, Pixel pixel);
     void outline(const Rect& rect, int32_t corner);
+    // Calls `line` with each line drawText would draw, in order.
+    template <typename LineFunction>
+    void forEachLine(std::string_view text, int32_t width, uint32_t format, LineFunction line) const;
     template <typename RowCopy>
     void transfer(const Rect& to, const DrawingContext& source, Point from, RowCopy copyRow);
 
-    Surface target_;
-    Rect area_;
-    Bitmap* bitmap_ = nullptr;
-    Font* font_ = nullptr;
-    Pen pen_ = blackPen;
-    Brush brush_ = whiteBrush;
-    Colour textColour_;
-    Colour backgroundColour_{255, 255, 255};
-    bool transparentText_ = false;
-    bool clipped_ = false;
-    Rect clip_;
+    Surface m_target;
+    Rect m_area;
+    Bitmap* m_bitmap = nullptr;
+    Font* m_font = nullptr;
+    Pen m_pen = blackPen;
+    Brush m_brush = whiteBrush;
+    Colour m_textColour;
+    Colour m_backgroundColour{255, 255, 255};
+    bool m_transparentText = false;
+    bool m_clipped = false;
+    Rect m_clip;
 };

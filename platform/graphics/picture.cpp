@@ -124,45 +124,53 @@ Bitmap decodeBmp(std::span<const unsigned char> bytes) {
 
 namespace {
 
-// One image of an icon: a BMP without its file header, twice as tall as the picture, the colours
-// above a 1-bit transparency mask, both bottom-up.
-Bitmap decodeIconImage(std::span<const unsigned char> image, int32_t side) {
+int64_t loadCount = 0;
+
+// One icon image: a device-independent bitmap of 1, 4, 8, 24 or 32 bits per pixel with its height
+// doubled, the colour rows and then the transparency mask, both bottom-up.
+Bitmap decodeIconImage(std::span<const unsigned char> bytes) {
     constexpr size_t infoHeaderSize = 40;
-    if (image.size() < infoHeaderSize)
+    if (bytes.size() < infoHeaderSize)
         return {};
-    auto u32 = [&](size_t at) { return readLittleEndian(image, at, 4); };
-    const uint32_t bits = readLittleEndian(image, 14, 2);
-    const uint32_t headerSize = u32(0);
-    if (headerSize < infoHeaderSize || headerSize > image.size() || static_cast<int32_t>(u32(4)) != side ||
-        static_cast<int32_t>(u32(8)) != 2 * side || u32(16) != 0 ||
-        (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+    auto u16 = [&](size_t at) { return readLittleEndian(bytes, at, 2); };
+    auto u32 = [&](size_t at) { return readLittleEndian(bytes, at, 4); };
+    uint32_t headerSize = u32(0);
+    auto width = static_cast<int32_t>(u32(4));
+    auto rows = static_cast<int32_t>(u32(8)) / 2;
+    uint64_t bits = u16(14);
+    if (headerSize < infoHeaderSize || headerSize > bytes.size() || width <= 0 || width > 256 || rows <= 0 ||
+        rows > 256 || u32(16) != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
         return {};
-    const uint64_t colours = bits <= 8 ? (u32(32) && u32(32) < (1u << bits) ? u32(32) : 1u << bits) : 0;
-    const uint64_t paletteAt = headerSize;
-    const uint64_t pixelsAt = paletteAt + colours * 4;
-    const uint64_t rowBytes = (static_cast<uint64_t>(side) * bits + 31) / 32 * 4;
-    const uint64_t maskAt = pixelsAt + rowBytes * static_cast<uint64_t>(side);
-    const uint64_t maskRowBytes = (static_cast<uint64_t>(side) + 31) / 32 * 4;
-    if (maskAt + maskRowBytes * static_cast<uint64_t>(side) > image.size())
+    uint64_t colours = bits <= 8 ? (u32(32) != 0 ? u32(32) : uint64_t{1} << bits) : 0;
+    uint64_t paletteAt = headerSize;
+    uint64_t pixelsAt = paletteAt + colours * 4;
+    uint64_t rowBytes = ((static_cast<uint64_t>(width) * bits + 31) / 32) * 4;
+    uint64_t maskAt = pixelsAt + rowBytes * static_cast<uint64_t>(rows);
+    uint64_t maskRowBytes = ((static_cast<uint64_t>(width) + 31) / 32) * 4;
+    if (colours > 256 || maskAt + maskRowBytes * static_cast<uint64_t>(rows) > bytes.size())
         return {};
-    Bitmap picture(side, side);
+    Bitmap picture(width, rows);
     Surface out = picture.surface();
-    for (int32_t y = 0; y < side && !out.isNull(); ++y) {
-        const unsigned char* in = image.data() + pixelsAt + rowBytes * static_cast<uint64_t>(side - 1 - y);
-        const unsigned char* mask = image.data() + maskAt + maskRowBytes * static_cast<uint64_t>(side - 1 - y);
-        Pixel* row = out.row(y);
-        for (int32_t x = 0; x < side; ++x) {
-            const unsigned char* bgr = nullptr;
-            bool opaque = !(mask[x / 8] & (0x80 >> (x % 8)));
+    for (int32_t y = 0; y < rows && !out.isNull(); ++y) {
+        const unsigned char* in = bytes.data() + pixelsAt + rowBytes * static_cast<uint64_t>(y);
+        const unsigned char* mask = bytes.data() + maskAt + maskRowBytes * static_cast<uint64_t>(y);
+        Pixel* row = out.row(rows - 1 - y);
+        for (int32_t x = 0; x < width; ++x) {
+            Colour colour;
+            bool transparent = (mask[x / 8] >> (7 - x % 8)) & 1;
             if (bits <= 8) {
-                const uint64_t bit = static_cast<uint64_t>(x) * bits;
-                const uint32_t index = (in[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                bgr = image.data() + paletteAt + 4 * std::min<uint64_t>(index, colours - 1);
+                uint64_t bit = static_cast<uint64_t>(x) * bits;
+                uint64_t index = (in[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                if (index < colours) {
+                    const unsigned char* entry = bytes.data() + paletteAt + index * 4;
+                    colour = {entry[2], entry[1], entry[0]};
+                }
             } else {
-                bgr = in + static_cast<size_t>(x) * bits / 8;
-                opaque = opaque && (bits == 24 || bgr[3] >= 128);
+                const unsigned char* p = in + static_cast<uint64_t>(x) * (bits / 8);
+                colour = {p[2], p[1], p[0]};
+                transparent = transparent || (bits == 32 && p[3] < 128);
             }
-            row[x] = opaque ? Colour{bgr[2], bgr[1], bgr[0]}.toPixel() : DrawingContext::colourKey;
+            row[x] = transparent ? DrawingContext::colourKey : colour.toPixel();
         }
     }
     return picture;
@@ -170,38 +178,36 @@ Bitmap decodeIconImage(std::span<const unsigned char> image, int32_t side) {
 
 } // namespace
 
-Bitmap decodeIco(std::span<const unsigned char> bytes, int32_t side) {
-    constexpr size_t directoryEntrySize = 16;
-    if (bytes.size() < 6 || readLittleEndian(bytes, 0, 2) != 0 || readLittleEndian(bytes, 2, 2) != 1 ||
-        side <= 0 || side > 256)
+Bitmap decodeIco(std::span<const unsigned char> bytes, int32_t preferredSize) {
+    constexpr size_t directorySize = 6;
+    constexpr size_t entrySize = 16;
+    if (bytes.size() < directorySize || readLittleEndian(bytes, 0, 2) != 0 || readLittleEndian(bytes, 2, 2) != 1)
         return {};
-    const size_t count = readLittleEndian(bytes, 4, 2);
-    Bitmap best;
-    uint32_t bestBits = 0;
-    for (size_t i = 0; i < count && 6 + (i + 1) * directoryEntrySize <= bytes.size(); ++i) {
-        const size_t entry = 6 + i * directoryEntrySize;
-        const uint64_t size = readLittleEndian(bytes, entry + 8, 4);
-        const uint64_t at = readLittleEndian(bytes, entry + 12, 4);
-        if ((bytes[entry] == 0 ? 256 : bytes[entry]) != side || at + size > bytes.size() || size < 16)
+    uint64_t count = readLittleEndian(bytes, 4, 2);
+    // The image nearest the size asked for, the one with more colours among equals.
+    int64_t bestScore = -1;
+    std::span<const unsigned char> best;
+    for (uint64_t i = 0; i < count && directorySize + (i + 1) * entrySize <= bytes.size(); ++i) {
+        size_t at = directorySize + i * entrySize;
+        int32_t side = bytes[at] == 0 ? 256 : bytes[at];
+        uint64_t size = readLittleEndian(bytes, at + 8, 4);
+        uint64_t offset = readLittleEndian(bytes, at + 12, 4);
+        if (offset > bytes.size() || size > bytes.size() - offset)
             continue;
-        std::span<const unsigned char> image = bytes.subspan(at, size);
-        const uint32_t bits = readLittleEndian(image, 14, 2);
-        if (bits <= bestBits)
-            continue;
-        Bitmap picture = decodeIconImage(image, side);
-        if (!picture.isNull()) {
-            best = std::move(picture);
-            bestBits = bits;
+        int64_t distance = side >= preferredSize ? side - preferredSize : 2 * (preferredSize - side);
+        int64_t score = (1000 - std::min<int64_t>(distance, 999)) * 64 + static_cast<int64_t>(readLittleEndian(bytes, at + 6, 2));
+        if (score > bestScore) {
+            bestScore = score;
+            best = bytes.subspan(offset, size);
         }
     }
-    return best;
+    return decodeIconImage(best);
 }
 
-namespace {
-
-int64_t loadCount = 0;
-
-} // namespace
+Bitmap loadIconResource(int32_t id, int32_t preferredSize) {
+    ++loadCount;
+    return decodeIco(findResource(id, "ICON"), preferredSize);
+}
 
 Bitmap loadPicture(int32_t id) {
     ++loadCount;

@@ -4,8 +4,9 @@
 // keyboard, the mouse and game controllers as the handheld's keys and screen; SDL audio for the
 // sounds, opened at the first one.
 #include "platform/host.h"
-#include "platform/host/desktop_preferences.h"
+#include "platform/desktop_preferences.h"
 #include "platform/host/input_queue.h"
+#include "platform/host/instance_socket.h"
 #include "platform/host/sdl_audio.h"
 #include "platform/host/sdl_gamepads.h"
 
@@ -43,6 +44,9 @@ public:
     void raiseWindow() override;
     void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
     void openTarget(std::string_view target) override;
+    bool listenAsPeer(std::string_view name) override;
+    bool peerRunning(std::string_view name) override { return InstanceSocket::running(name); }
+    bool raisePeer(std::string_view name) override { return InstanceSocket::raise(name); }
 
 private:
     // Where the screen lies in the window: whole multiples of its pixels, centred.
@@ -77,4 +81,7 @@ private:
     bool m_pointerShown = true;
     bool m_switchedFullScreen = false;
     uint32_t m_lastFullScreenSwitch = 0;
+    // Raise requests of later starts arrive from the socket's thread as this SDL event.
+    uint32_t m_raiseEvent = static_cast<uint32_t>(-1);
+    InstanceSocket m_instance;
 };

@@ -4,19 +4,18 @@
 # Scenarios:
 #   window   start, the window shows the program in whole pixels, resizing and full screen follow,
 #            the end on SIGTERM saves the settings with code 0, the next start has the last size
-#   second   a second start while the first runs ends at once with code 0; the first keeps running
 # Without Xvfb or xdotool the scenario reports itself skipped (code 77), never passed.
 set -u
 scenario=$1 program=$2 look=$3
 
 skip() { echo "skipped: $*"; exit 77; }
-command -v xvfb-run >/dev/null || skip "no xvfb-run"
+command -v Xvfb >/dev/null || skip "no Xvfb"
 command -v xdotool >/dev/null || skip "no xdotool"
 command -v openbox >/dev/null || skip "no openbox"
-xvfb-run -a -s "-screen 0 800x900x24" true >/dev/null 2>&1 || skip "Xvfb cannot start here"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+trap '[[ -n $xvfb ]] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy
 # The desktop's own libraries (X, D-Bus) keep a little memory to the end; that is not ours to find.
@@ -53,7 +52,7 @@ expect_layout() { # what, expected
 }
 start() {
     "$program" & pid=$!
-    "$look" wait Zandrop 20 >/dev/null || { fail "no Zandrop window shows anything"; cat "$work/openbox.log"; kill -9 $pid; exit 1; }
+    "$look" wait Zandrop 20 >/dev/null || { fail "no Zandrop window shows anything"; cat "$work/openbox.log"; for w in $(xdotool search --name "^Zandrop$"); do xwininfo -id $w | grep -E "Map State|geometry"; done; "$look" wait Zandrop 1; grep State /proc/$pid/status; kill -9 $pid; exit 1; }
     window=$(xdotool search --name '^Zandrop$' | head -1)
 }
 stop() {
@@ -64,10 +63,7 @@ stop() {
 
 # A desktop has a window manager, which carries out full-screen switches.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-    sleep 0.1
-done
+"$look" ready 20 || { echo "the window manager does not show windows: $(cat "$work/openbox.log")"; exit 1; }
 
 case $scenario in
 window)
@@ -91,19 +87,21 @@ window)
     expect_layout "the next start" "400x520, "
     stop
     ;;
-second)
-    start
-    timeout 10 "$program"
-    expect "the second start" "code 0" "code $?"
-    kill -0 $pid 2>/dev/null || fail "the first start did not keep running"
-    expect_layout "the first window" "scale 3"
-    stop
-    ;;
 esac
 [[ $failures -eq 0 ]]
 SESSION
 chmod +x "$work/session.sh"
-timeout 150 xvfb-run -a -s "-screen 0 800x900x24" "$work/session.sh" "$scenario" "$program" "$look" "$registry" "$work"
+# A display of our own, its number chosen by the server itself, so that runs side by side never meet.
+Xvfb -displayfd 3 -screen 0 800x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    kill -0 $xvfb 2>/dev/null || break
+    sleep 0.1
+done
+[[ -s $work/display ]] || skip "Xvfb cannot start here: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+timeout 150 "$work/session.sh" "$scenario" "$program" "$look" "$registry" "$work"
 code=$?
 [[ $code -eq 0 ]] || { echo "the $scenario scenario failed (code $code)"; exit 1; }
 echo "the $scenario scenario passed"

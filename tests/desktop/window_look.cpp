@@ -5,6 +5,8 @@
 //   window_look layout TITLE         where the device screen lies, and whether it is shown in whole
 //                                    pixels with nothing but black around it
 // Each prints the window's size and its number of colours first.
+//   window_look ready SECONDS        waits until a window mapped on the display is shown, which a
+//                                    window manager still starting up may leave undone
 #include "platform/graphics/picture.h"
 #include "tests/desktop/x_window.h"
 #include "tests/support/screenshot.h"
@@ -75,12 +77,38 @@ void describeLayout(const WindowPicture& shown) {
                 blurred ? "blurred" : "whole pixels");
 }
 
+// Maps a small window again and again until a map comes through within a second.
+bool windowManagerReady(Display* display, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+        XSelectInput(display, probe, StructureNotifyMask);
+        XMapWindow(display, probe);
+        XFlush(display);
+        const auto tryUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        bool mapped = false;
+        while (!mapped && std::chrono::steady_clock::now() < tryUntil) {
+            XEvent event;
+            if (XCheckTypedWindowEvent(display, probe, MapNotify, &event))
+                mapped = true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        if (mapped)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool twoArguments = argc == 3 && (std::strcmp(argv[1], "title") == 0 || std::strcmp(argv[1], "layout") == 0);
+    const bool twoArguments = argc == 3 && (std::strcmp(argv[1], "title") == 0 || std::strcmp(argv[1], "layout") == 0 ||
+                                            std::strcmp(argv[1], "ready") == 0);
     if (argc != 4 && !twoArguments) {
-        std::fprintf(stderr, "usage: window_look wait|shot|title|layout TITLE [SECONDS|NAME]\n");
+        std::fprintf(stderr, "usage: window_look wait|shot|title|layout TITLE [SECONDS|NAME], window_look ready SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -89,6 +117,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string command = argv[1];
+    if (command == "ready") {
+        const bool ready = windowManagerReady(display, std::atof(argv[2]));
+        XCloseDisplay(display);
+        return ready ? 0 : 1;
+    }
     const double seconds = command == "wait" ? std::atof(argv[3]) : 5;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     WindowPicture picture;

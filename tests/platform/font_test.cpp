@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -177,6 +179,35 @@ TEST_F(FontTest, LinesBreakUnlessSingleLine) {
     EXPECT_LE(single.ink().bottom, 14);
 }
 
+TEST_F(FontTest, WordBreakingPutsWholeWordsOnALineAndSplitsOnlyAWordTooWideForOne) {
+    const int32_t width = normal.measure("Move Left").width + 2;
+    Canvas wrapped(100, 60, normal);
+    wrapped.context.drawText("Move Left Now", {0, 0, width, 60}, DT_LEFT | DT_WORDBREAK);
+    Canvas byHand(100, 60, normal);
+    byHand.context.drawText("Move Left\nNow", {0, 0, width, 60}, DT_LEFT);
+    expectShifted(wrapped, byHand, 0, 0);
+    EXPECT_EQ(wrapped.context.textBlockExtent("Move Left Now", width, DT_WORDBREAK),
+              (TextExtent{normal.measure("Move Left").width, 28}));
+    EXPECT_EQ(wrapped.context.textBlockExtent("Move Left Now", 100, DT_WORDBREAK).height, 14) << "fits on one";
+
+    const int32_t narrow = normal.measure("Zand").width + 1;
+    Canvas split(100, 60, normal);
+    split.context.drawText("Zandropzandrop", {0, 0, narrow, 60}, DT_LEFT | DT_WORDBREAK);
+    EXPECT_LE(split.ink().right, narrow);
+    EXPECT_GT(split.ink().bottom, 28) << "the word goes on over further lines";
+}
+
+TEST_F(FontTest, AnAmpersandMarksAMnemonicUnlessPrefixesAreOff) {
+    Canvas prefixed(120, 20, normal);
+    prefixed.context.drawText("&Save && go", {0, 0, 120, 20}, DT_LEFT);
+    Canvas plain(120, 20, normal);
+    plain.context.drawText("Save & go", {0, 0, 120, 20}, DT_LEFT | DT_NOPREFIX);
+    expectShifted(prefixed, plain, 0, 0);
+    Canvas asItStands(120, 20, normal);
+    asItStands.context.drawText("&Save && go", {0, 0, 120, 20}, DT_LEFT | DT_NOPREFIX);
+    EXPECT_GT(asItStands.ink().right, plain.ink().right);
+}
+
 TEST_F(FontTest, TextIsCutAtItsRectangleTheClipAndTheArea) {
     const char* text = "Next Piece:";
     Canvas whole(100, 20, normal);
@@ -305,6 +336,35 @@ TEST_F(FontTest, SampleScreenshot) {
         context.drawText(line.text, line.rect, line.format);
     }
     EXPECT_TRUE(saveScreenshot(bitmap.surface(), "font_sample"));
+
+    // Each line's ink: in its own colour, as wide as the text measures, placed as its format says.
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.text);
+        const Colour paper = line.rect.top < 55 ? Colour{20, 24, 48} : Colour{255, 255, 255};
+        int32_t left = line.rect.right;
+        int32_t right = line.rect.left;
+        bool ownColour = false;
+        for (int32_t y = line.rect.top; y < std::min(line.rect.bottom, line.rect.top + 14); ++y) {
+            for (int32_t x = line.rect.left; x < line.rect.right; ++x) {
+                const Colour pixel = Colour::fromPixel(bitmap.surface().row(y)[x]);
+                if (pixel == paper)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                ownColour = ownColour || pixel == line.colour;
+            }
+        }
+        const int32_t width = line.font.measure(line.text).width;
+        EXPECT_TRUE(ownColour);
+        EXPECT_GE(right - left, width / 2);
+        EXPECT_LE(right - left, width + 1);
+        if (line.format & DT_CENTER)
+            EXPECT_LE(std::abs(left + right - line.rect.left - line.rect.right), 4);
+        else if (line.format & DT_RIGHT)
+            EXPECT_LE(line.rect.right - right, 2);
+        else
+            EXPECT_LE(left - line.rect.left, 2);
+    }
 }
 
 } // namespace
