@@ -78,7 +78,8 @@ void GameScreen::newGame(WindowHandle gameWindow, DrawingContext* backBuffer, in
     }
     killTimer(window, gameTimerId);
     playfield.cells.fill(emptyCell);
-    level = startLevel;
+    // Below level 1 a lock would score less than nothing.
+    level = std::max(startLevel, 1);
     gravityInterval = gravityFor(level);
     lines = 0;
     delayTicks = 0;
