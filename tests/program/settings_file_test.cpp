@@ -8,19 +8,18 @@
 #include "settings/high_score_table.h"
 #include "settings/settings_store.h"
 #include "shell/program.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,25 +35,6 @@ const std::string defaultControls = "\"Controls\"=hex:00,00,00,00,25,00,00,00,27
 const std::string defaultOptions = "\"Options\"=hex:01,01,01,00,05,00,00,00";
 const std::string ownControls = "\"Controls\"=hex:00,00,00,00,c1,00,00,00,27,00,00,00,0d,00,00,00,26,00,00,00,c6,00,00,00";
 const std::string ownOptions = "\"Options\"=hex:00,01,00,01,07,00,00,00";
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const fs::path& file, std::string_view text) {
-    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-std::vector<std::string> folderContents(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class SettingsFile : public ::testing::Test {
 protected:
@@ -182,26 +162,37 @@ TEST_F(SettingsFile, OnAFullDiskTheOldFileStaysWholeAndTheFailureIsTold) {
     EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
 }
 
-int64_t killCount() {
-    const char* text = std::getenv("ZANDROP_KILLS");
-    return text != nullptr && *text != '\0' ? std::strtoll(text, nullptr, 10) : 60;
-}
+// Settings that carry one number in three stored values: the control speed, the best score and the
+// highest level.
+struct NumberedSettings {
+    NumberedSettings() { table.fillDefaults(); }
 
-// Saves again and again, each time with numbers one higher, and tells the parent after each round.
-[[noreturn]] void saveForever(const fs::path& file, int writeEnd, uint32_t from) {
-    HeadlessHost host;
-    System system(host, file);
-    ControlKeys keys;
-    GameOptions options;
-    HighScoreTable table;
-    table.fillDefaults();
-    SettingsStore store(keys, options, table);
-    for (uint32_t n = from + 1;; ++n) {
+    void save(uint32_t n) {
         options.controlSpeed = static_cast<int32_t>(n);
         table.entries[0].score = n;
         store.saveGameOptions();
         store.saveHighScores();
         store.writeHighestLevel(n);
+    }
+    std::array<uint32_t, 3> load() {
+        store.loadGameOptions();
+        store.loadHighScores();
+        return {static_cast<uint32_t>(options.controlSpeed), table.entries[0].score, store.readHighestLevel()};
+    }
+
+    ControlKeys keys;
+    GameOptions options;
+    HighScoreTable table;
+    SettingsStore store{keys, options, table};
+};
+
+// Saves again and again, each time with numbers one higher, and tells the parent after each round.
+[[noreturn]] void saveForever(const fs::path& file, int writeEnd, uint32_t from) {
+    HeadlessHost host;
+    System system(host, file);
+    NumberedSettings settings;
+    for (uint32_t n = from + 1;; ++n) {
+        settings.save(n);
         if (::write(writeEnd, &n, sizeof n) != sizeof n)
             ::_exit(1);
     }
@@ -221,18 +212,9 @@ TEST_F(SettingsFile, KillsDuringSavesAlwaysLeaveTheOldOrTheNewValuesAndTheNextSt
     {
         HeadlessHost host;
         System system(host, file);
-        ControlKeys keys;
-        GameOptions options;
-        HighScoreTable table;
-        table.fillDefaults();
-        SettingsStore store(keys, options, table);
-        options.controlSpeed = 0;
-        table.entries[0].score = 0;
-        store.saveGameOptions();
-        store.saveHighScores();
-        store.writeHighestLevel(0);
+        NumberedSettings().save(0);
     }
-    const int64_t kills = killCount();
+    const int64_t kills = environmentNumber("ZANDROP_KILLS", 60);
     for (int64_t k = 0; k < kills && !HasFailure(); ++k) {
         const bool wholeProgram = k % 4 == 3;
         int ends[2];
@@ -261,19 +243,13 @@ TEST_F(SettingsFile, KillsDuringSavesAlwaysLeaveTheOldOrTheNewValuesAndTheNextSt
         HeadlessHost host;
         System system(host, file);
         ASSERT_FALSE(system.registry().isDamaged()) << "kill " << k;
-        ControlKeys keys;
-        GameOptions options;
-        HighScoreTable table;
-        SettingsStore store(keys, options, table);
-        store.loadGameOptions();
-        store.loadHighScores();
-        for (uint32_t stored : {static_cast<uint32_t>(options.controlSpeed), table.entries[0].score,
-                                store.readHighestLevel()}) {
+        NumberedSettings settings;
+        const std::array<uint32_t, 3> numbers = settings.load();
+        for (uint32_t stored : numbers) {
             ASSERT_TRUE(stored == confirmed || stored == confirmed + 1)
                 << "kill " << k << ": " << stored << " after " << confirmed << " was saved";
         }
-        confirmed = std::min({static_cast<uint32_t>(options.controlSpeed), table.entries[0].score,
-                              store.readHighestLevel()});
+        confirmed = *std::min_element(numbers.begin(), numbers.end());
         ASSERT_EQ(folderContents(folder), std::vector<std::string>{"registry.reg"}) << "kill " << k;
     }
     std::printf("%lld kills, %d of them left a temporary, %u rounds of saves\n", static_cast<long long>(kills),

@@ -5,22 +5,17 @@
 #include "platform/registry_store.h"
 #include "platform/soft_key_bar.h"
 #include "shell/main_window.h"
+#include "tests/support/files.h"
 #include "tests/support/platform_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 
 namespace {
-
-int64_t environmentNumber(const char* name, int64_t fallback) {
-    const char* text = std::getenv(name);
-    return text != nullptr && *text != '\0' ? std::strtoll(text, nullptr, 10) : fallback;
-}
 
 constexpr std::array<int32_t, 12> oddSpeeds = {INT32_MIN, -100, -1, 0, 11, 12, 40, 1000, INT32_MAX, 1, 5, 10};
 constexpr std::array<int32_t, 10> oddStartLevels = {INT32_MIN, -100, -1, 0, 51, 99, 1000, 100000, 1, 50};
