@@ -389,6 +389,13 @@ void RegistryStore::closeKey(int32_t key) {
     }
 }
 
+bool RegistryStore::holdsTheSameAs(const RegistryStore& other) const {
+    return std::equal(m_keys.begin(), m_keys.end(), other.m_keys.begin(), other.m_keys.end(),
+                      [](const Key& a, const Key& b) {
+                          return a.path == b.path && a.className == b.className && a.values == b.values;
+                      });
+}
+
 void RegistryStore::load() {
     const int fd = ::open(m_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

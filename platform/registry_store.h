@@ -58,12 +58,15 @@ public:
     void closeKey(int32_t key);
     // The file as read held something that the next write would lose, and has not yet been set aside.
     bool isDamaged() const { return m_damaged; }
+    // The same keys with the same class strings and values, names in the same case, in the same order.
+    bool holdsTheSameAs(const RegistryStore& other) const;
 
 private:
     struct Value {
         std::string name;
         uint32_t type = 0;
         std::vector<uint8_t> data;
+        bool operator==(const Value&) const = default;
     };
     struct Key {
         std::string path;

@@ -274,7 +274,7 @@ TEST_F(RegistryStoreTest, CreatesTheFolderAndKeepsValuesItCannotWrite) {
     EXPECT_EQ(value(store, "HighestLevel"), dwordBytes(3)) << "the value holds for this run";
 }
 
-// A registry file as a person might have left it: what can be read is kept, and the file is copied
+// A registry file as a person might have left it: what can be read is kept, and the file is set
 // aside before it is first replaced.
 TEST_F(RegistryStoreTest, KeepsWhatParsesOfADamagedFile) {
     const std::string section = "[HKEY_CURRENT_USER\\Software\\Zandrop]\n";
@@ -350,7 +350,7 @@ TEST_F(RegistryStoreTest, KeepsWhatParsesOfADamagedFile) {
         EXPECT_EQ(folderContents(m_folder),
                   (std::vector<std::string>{"registry.reg", "registry.reg.damaged"}));
         EXPECT_TRUE(readText(m_folder / "registry.reg.damaged") == c.text)
-            << "the copy is the file as it was";
+            << "the file set aside is the file as it was";
 
         ::testing::internal::CaptureStderr();
         RegistryStore reloaded(file());
