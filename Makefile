@@ -33,10 +33,11 @@ bench: setup build/CMakeCache.txt
 # program during saves. `make soak SOAK_TICKS=... KILLS=...` to change how long.
 SOAK_TICKS ?= 3000000
 KILLS ?= 300
-soak: setup build-test/CMakeCache.txt
+soak: setup build build-test/CMakeCache.txt
 	cmake --build build-test -j $(JOBS) --target soak_tests program_tests
 	ZANDROP_SOAK_TICKS=$(SOAK_TICKS) build-test/tests/soak_tests
 	ZANDROP_KILLS=$(KILLS) build-test/tests/program_tests --gtest_filter='SettingsFile.Kills*'
+	tests/program/kill_run.sh build/zandrop $(KILLS)
 
 build-fuzz/CMakeCache.txt:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDROP_FUZZ=ON $(CMAKE_FLAGS)
