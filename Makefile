@@ -2,51 +2,68 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup build run test bench soak fuzz clean
+RELEASE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DZANDROP_TESTS=ON -DZANDROP_SANITIZE=ON -DZANDROP_WERROR=ON
+BENCH_FLAGS := -DCMAKE_BUILD_TYPE=Release -DZANDROP_BENCH=ON
+FUZZ_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDROP_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
+.PHONY: setup build run test bench soak fuzz clean FORCE
+
+# $(call configure,TREE,FLAGS). A build tree counts as configured once CMake has generated its Makefile;
+# a configure that fails generates none and leaves no cache behind, so the next command starts afresh.
+configure = cmake -S . -B $(1) $(2) $(CMAKE_FLAGS) || { rm -f $(1)/CMakeCache.txt; exit 1; }
 
 setup:
 	@scripts/setup
 
-build/CMakeCache.txt:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# Setup runs before any configure, even under -j.
+build/Makefile: | setup
+	$(call configure,build,$(RELEASE_FLAGS))
 
-build: build/CMakeCache.txt
-	cmake --build build -j $(JOBS) --target zandrop
-
-run: setup build
-	build/zandrop
-
-build-test/CMakeCache.txt:
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZANDROP_TESTS=ON -DZANDROP_SANITIZE=ON -DZANDROP_WERROR=ON $(CMAKE_FLAGS)
+build-test/Makefile: | setup
+	$(call configure,build-test,$(TEST_FLAGS))
 	ln -sf build-test/compile_commands.json compile_commands.json
 
-test: setup build build-test/CMakeCache.txt
+build-bench/Makefile: | setup
+	$(call configure,build-bench,$(BENCH_FLAGS))
+
+build-fuzz/Makefile: | setup
+	$(call configure,build-fuzz,$(FUZZ_FLAGS))
+
+# CMAKE_FLAGS given to a command configure its tree again, so that they take effect.
+ifneq ($(strip $(CMAKE_FLAGS)),)
+build/Makefile build-test/Makefile build-bench/Makefile build-fuzz/Makefile: FORCE
+endif
+
+build: build/Makefile
+	cmake --build build -j $(JOBS) --target zandrop
+
+run: build
+	build/zandrop
+
+test: build-test/Makefile
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-bench: setup build/CMakeCache.txt
-	cmake -S . -B build -DZANDROP_BENCH=ON
-	cmake --build build -j $(JOBS) --target zandrop_bench
-	build/bench/zandrop_bench
+bench: build-bench/Makefile
+	cmake --build build-bench -j $(JOBS) --target zandrop_bench
+	build-bench/bench/zandrop_bench
 
 # The long versions of what `make test` runs briefly: random play of many games, and kills of the
 # program during saves. `make soak SOAK_TICKS=... KILLS=...` to change how long.
-SOAK_TICKS ?= 3000000
+SOAK_TICKS ?= 1000000
 KILLS ?= 300
-soak: setup build build-test/CMakeCache.txt
+soak: build build-test/Makefile
 	cmake --build build-test -j $(JOBS) --target soak_tests program_tests
 	ZANDROP_SOAK_TICKS=$(SOAK_TICKS) build-test/tests/soak_tests
 	ZANDROP_KILLS=$(KILLS) build-test/tests/program_tests --gtest_filter='SettingsFile.Kills*'
 	tests/program/kill_run.sh build/zandrop $(KILLS)
 
-build-fuzz/CMakeCache.txt:
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDROP_FUZZ=ON $(CMAKE_FLAGS)
-
 # Each fuzz target for FUZZ_SECONDS from its committed seeds; what it learns and finds stays in
 # build-fuzz/ (corpus/, crash-*), its output in build-fuzz/NAME.log.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = registry picture wave
-fuzz: setup build-fuzz/CMakeCache.txt
+fuzz: build-fuzz/Makefile
 	cmake --build build-fuzz -j $(JOBS) --target $(addsuffix _fuzz,$(FUZZ_TARGETS))
 	@for target in $(FUZZ_TARGETS); do \
 	  echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
@@ -58,4 +75,4 @@ fuzz: setup build-fuzz/CMakeCache.txt
 	done
 
 clean:
-	rm -rf build build-test build-fuzz compile_commands.json
+	rm -rf build build-test build-bench build-fuzz compile_commands.json

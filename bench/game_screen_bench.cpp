@@ -5,6 +5,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "presentation/back_buffer.h"
+#include "presentation/game_renderer.h"
 #include "settings/control_keys.h"
 #include "settings/game_options.h"
 
@@ -25,7 +26,10 @@ struct GameOnHandheld {
     BackBuffer backBuffer;
     ControlKeys keys;
     GameOptions options;
-    GameScreen game{keys, options};
+    GameRenderer renderer{options};
+    GameScreen game{keys, options, renderer};
+    // The position drawn: the game's record once it is in play.
+    GameRecord position;
 
     // A game in play at `level` with a piece falling over a half-full well, every frame drawn once.
     explicit GameOnHandheld(int32_t level) {
@@ -33,17 +37,18 @@ struct GameOnHandheld {
         window = createWindow(0, "Bench", "Zandrop", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, noWindow);
         backBuffer.createBackBuffer();
-        game.ownRenderer().useBoldFont(&backBuffer.boldFont);
+        renderer.showIn(window, backBuffer);
         game.newGame(window, backBuffer.context(), 10, level);
-        while (game.state != GameState::Falling)
+        while (game.record().state != GameState::Falling)
             tick();
-        game.delayTicks = 0;
+        position = game.record();
+        position.delayTicks = 0;
         for (int32_t row = 10; row < wellRows; ++row) {
             for (int32_t column = 0; column < wellColumns; ++column)
-                game.playfield.setCell(column, row, static_cast<TileColour>((row + column) % 8));
+                position.playfield.setCell(column, row, static_cast<TileColour>((row + column) % 8));
         }
-        game.score = 123456;
-        game.view().redraw(nullptr, true, false, -1);
+        position.score = 123456;
+        renderer.redraw(position, nullptr, true, false, -1);
     }
     ~GameOnHandheld() {
         game.onDeactivate();
@@ -62,14 +67,14 @@ struct GameOnHandheld {
 void wellOnlyRedraw(benchmark::State& state) {
     GameOnHandheld g(1);
     for (auto _ : state)
-        g.game.view().redraw(nullptr, true, true, -1);
+        g.renderer.redraw(g.position, nullptr, true, true, -1);
 }
 BENCHMARK(wellOnlyRedraw);
 
 void fullRedraw(benchmark::State& state) {
     GameOnHandheld g(1);
     for (auto _ : state)
-        g.game.view().redraw(nullptr, true, false, -1);
+        g.renderer.redraw(g.position, nullptr, true, false, -1);
 }
 BENCHMARK(fullRedraw);
 
@@ -77,13 +82,14 @@ BENCHMARK(fullRedraw);
 void rowClearFrame(benchmark::State& state) {
     GameOnHandheld g(1);
     const bool scatter = state.range(0) != 0;
-    GameView& view = g.game.view();
+    GameRenderer& view = g.renderer;
+    const Playfield& playfield = g.position.playfield;
     for (auto _ : state) {
-        view.redraw(nullptr, false, false, 19);
+        view.redraw(g.position, nullptr, false, false, 19);
         if (scatter)
-            view.drawShrunkRowScattered(19, 42, 76, TileStyle::Bright);
+            view.drawShrunkRowScattered(playfield, 19, 42, 76, TileStyle::Bright);
         else
-            view.drawShrunkRow(19, 17, 0, 80, TileStyle::Normal);
+            view.drawShrunkRow(playfield, 19, 17, 0, 80, TileStyle::Normal);
         view.present(nullptr, false);
     }
 }
@@ -92,26 +98,25 @@ BENCHMARK(rowClearFrame)->Arg(0)->Arg(1);
 // The busiest dissolve: level 20, five rows in four copies each, on step 20 of the animation.
 void gameOverFrame(benchmark::State& state) {
     GameOnHandheld g(20);
-    GameScreen& game = g.game;
+    GameRecord& game = g.position;
     for (int32_t row = 0; row < wellRows; ++row) {
         for (int32_t column = 1; column < wellColumns; ++column)
             game.playfield.setCell(column, row, static_cast<TileColour>(row % 8));
     }
     game.state = GameState::GameOver;
-    game.gameOverEffect.reset(20);
+    GameOverEffect effect;
+    effect.reset(20);
     for (int32_t step = 0; step < 20; ++step)
-        game.gameOverEffect.step(game);
-    const GameOverEffect effect = game.gameOverEffect;
-    const Playfield playfield = game.playfield;
-    const auto hiddenRows = game.hiddenRows;
+        effect.step(g.renderer, game.playfield, game.hiddenRows);
+    const GameOverEffect startEffect = effect;
+    const GameRecord start = game;
     for (auto _ : state) {
-        game.gameOverEffect = effect;
-        game.playfield = playfield;
-        game.hiddenRows = hiddenRows;
+        effect = startEffect;
+        game = start;
         DrawingContext* context = windowContext(g.window);
-        game.view().redraw(context, false, false, -1);
-        game.gameOverEffect.step(game);
-        game.view().present(context, false);
+        g.renderer.redraw(game, context, false, false, -1);
+        effect.step(g.renderer, game.playfield, game.hiddenRows);
+        g.renderer.present(context, false);
         releaseWindowContext(g.window, context);
     }
 }

@@ -43,7 +43,7 @@ int32_t GameScreen::handleMessage(uint32_t message, uint32_t wParam, int32_t lPa
         break;
     case WM_COMMAND:
         if (lowWord(wParam) == pauseCommand) {
-            if (paused)
+            if (m_game.paused)
                 unpause();
             else
                 pause();
@@ -51,9 +51,9 @@ int32_t GameScreen::handleMessage(uint32_t message, uint32_t wParam, int32_t lPa
         break;
     case WM_ACTIVATE:
         if (lowWord(wParam) != WA_INACTIVE) {
-            controlKeys.bindAppKeys(window);
+            m_controlKeys.bindAppKeys(window);
         } else {
-            controlKeys.releaseAppKeys();
+            m_controlKeys.releaseAppKeys();
             pause();
         }
         break;
@@ -68,48 +68,48 @@ int32_t GameScreen::handleMessage(uint32_t message, uint32_t wParam, int32_t lPa
 }
 
 void GameScreen::onKeyDown(uint32_t key, bool repeated) {
-    if (paused) {
+    if (m_game.paused) {
         unpause();
         return;
     }
-    if (dropHeld || repeated || state != GameState::Falling)
+    if (m_game.dropHeld || repeated || m_game.state != GameState::Falling)
         return;
-    if (key == controlKeys.rotateCW) {
+    if (key == m_controlKeys.rotateCW) {
         performAction(&Piece::rotateClockwise);
-    } else if (key == controlKeys.rotateCCW) {
+    } else if (key == m_controlKeys.rotateCCW) {
         performAction(&Piece::rotateCounterClockwise);
-    } else if (key == controlKeys.moveLeft) {
+    } else if (key == m_controlKeys.moveLeft) {
         performAction(&Piece::shiftLeft);
-        leftRepeatCount = 0;
-        leftRepeatInterval = initialRepeatInterval();
-    } else if (key == controlKeys.moveRight) {
+        m_game.leftRepeatCount = 0;
+        m_game.leftRepeatInterval = initialRepeatInterval();
+    } else if (key == m_controlKeys.moveRight) {
         performAction(&Piece::shiftRight);
-        rightRepeatCount = 0;
-        rightRepeatInterval = initialRepeatInterval();
-    } else if (key == controlKeys.dropPiece) {
+        m_game.rightRepeatCount = 0;
+        m_game.rightRepeatInterval = initialRepeatInterval();
+    } else if (key == m_controlKeys.dropPiece) {
         disarmLockGrace();
-        dropHeld = 1;
+        m_game.dropHeld = 1;
         bool full = false;
-        if (tickCount() - lastDropTime <= doublePressMs || gameOptions.pressOnceDrop) {
+        if (tickCount() - m_game.lastDropTime <= doublePressMs || m_gameOptions.pressOnceDrop) {
             full = hardDrop();
-            lastDropTime = 0;
+            m_game.lastDropTime = 0;
         } else {
             full = gravityStep();
-            lastDropTime = tickCount();
+            m_game.lastDropTime = tickCount();
         }
-        gameView.redraw(nullptr, true, !full, -1);
+        redraw(nullptr, true, !full, -1);
         return;
     } else {
         return;
     }
-    gameView.redraw(nullptr, true, true, -1);
+    redraw(nullptr, true, true, -1);
 }
 
 void GameScreen::performAction(PieceAction action) {
-    if ((current.*action)(playfield)) {
+    if ((m_game.current.*action)(m_game.playfield)) {
         updatePreview();
         armLockGrace();
-    } else if (lockGraceTicks == 0) {
+    } else if (m_game.lockGraceTicks == 0) {
         armLockGrace();
     }
 }
@@ -117,35 +117,35 @@ void GameScreen::performAction(PieceAction action) {
 // The control speed is taken from storage as it stands, so the difference may not fit 32 bits; held
 // to the largest interval, such a speed never repeats.
 int32_t GameScreen::initialRepeatInterval() const {
-    const int64_t interval = int64_t{level < 20 ? 12 : 11} - gameOptions.controlSpeed;
+    const int64_t interval = int64_t{m_game.level < 20 ? 12 : 11} - m_gameOptions.controlSpeed;
     return static_cast<int32_t>(std::min<int64_t>(interval, INT32_MAX));
 }
 
 void GameScreen::onKeyUp(uint32_t key) {
-    dropHeld = isKeyHeld(controlKeys.dropPiece) ? 1 : 0;
-    if (state == GameState::GameOver && (key == VK_TACTION || key == VK_RETURN)) {
+    m_game.dropHeld = isKeyHeld(m_controlKeys.dropPiece) ? 1 : 0;
+    if (m_game.state == GameState::GameOver && (key == VK_TACTION || key == VK_RETURN)) {
         postGameFinished();
         return;
     }
-    if (key == controlKeys.moveRight) {
-        rightRepeatCount = 0;
-        rightRepeatInterval = 0;
-    } else if (key == controlKeys.moveLeft) {
-        leftRepeatCount = 0;
-        leftRepeatInterval = 0;
+    if (key == m_controlKeys.moveRight) {
+        m_game.rightRepeatCount = 0;
+        m_game.rightRepeatInterval = 0;
+    } else if (key == m_controlKeys.moveLeft) {
+        m_game.leftRepeatCount = 0;
+        m_game.leftRepeatInterval = 0;
     }
 }
 
 void GameScreen::onTap() {
-    if (paused)
+    if (m_game.paused)
         unpause();
-    else if (state == GameState::GameOver)
+    else if (m_game.state == GameState::GameOver)
         postGameFinished();
 }
 
 void GameScreen::autoRepeatStep() {
-    repeatMove(rightRepeatCount, rightRepeatInterval, &Piece::shiftRight);
-    repeatMove(leftRepeatCount, leftRepeatInterval, &Piece::shiftLeft);
+    repeatMove(m_game.rightRepeatCount, m_game.rightRepeatInterval, &Piece::shiftRight);
+    repeatMove(m_game.leftRepeatCount, m_game.leftRepeatInterval, &Piece::shiftLeft);
 }
 
 void GameScreen::repeatMove(int32_t& count, int32_t& interval, PieceAction move) {
@@ -154,7 +154,7 @@ void GameScreen::repeatMove(int32_t& count, int32_t& interval, PieceAction move)
     ++count;
     if (count % interval != 0)
         return;
-    if ((current.*move)(playfield)) {
+    if ((m_game.current.*move)(m_game.playfield)) {
         updatePreview();
         armLockGrace();
     }
@@ -162,5 +162,5 @@ void GameScreen::repeatMove(int32_t& count, int32_t& interval, PieceAction move)
 }
 
 void GameScreen::postGameFinished() {
-    postMessage(window, MSG_GAME_FINISHED, static_cast<uint32_t>(level), score);
+    postMessage(window, MSG_GAME_FINISHED, static_cast<uint32_t>(m_game.level), m_game.score);
 }

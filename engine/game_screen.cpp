@@ -52,18 +52,15 @@ int32_t gravityFor(int32_t level) { return lookUp(gravityTable, level); }
 
 int32_t junkIntervalFor(int32_t level) { return lookUp(junkIntervalTable, level); }
 
-GameScreen::GameScreen(ControlKeys& keys, GameOptions& options)
-    : controlKeys(keys), gameOptions(options), renderer(*this), gameView(renderer) {}
-
 GameScreen::GameScreen(ControlKeys& keys, GameOptions& options, GameView& view)
-    : controlKeys(keys), gameOptions(options), renderer(*this), gameView(view) {}
+    : m_controlKeys(keys), m_gameOptions(options), m_view(view) {}
 
 GameScreen::~GameScreen() { onDeactivate(); }
 
 void GameScreen::onDeactivate() {
     killTimer(window, gameTimerId);
-    gameView.releaseDrawing();
-    rowClearEffect.reset();
+    m_view.releaseDrawing();
+    m_rowClearEffect.reset();
 }
 
 void GameScreen::newGame(WindowHandle gameWindow, DrawingContext* backBuffer, int32_t junkRowCount,
@@ -72,43 +69,24 @@ void GameScreen::newGame(WindowHandle gameWindow, DrawingContext* backBuffer, in
     surface = backBuffer;
     seedRandom(tickCount());
     for (int32_t cue = 0; cue < soundCueCount; ++cue) {
-        SoundImage& image = soundImages[static_cast<size_t>(cue)];
+        SoundImage& image = m_soundImages[static_cast<size_t>(cue)];
         if (image.empty())
             image = loadSound(soundCueNames[static_cast<size_t>(cue)]);
     }
     killTimer(window, gameTimerId);
-    playfield.cells.fill(emptyCell);
+    m_game = GameRecord{};
     // Below level 1 a lock would score less than nothing.
-    level = std::max(startLevel, 1);
-    gravityInterval = gravityFor(level);
-    lines = 0;
-    delayTicks = 0;
-    frameCount = 0;
-    gravityTicks = 0;
-    pieceCount = 0;
-    paused = 0;
-    dropHeld = 0;
-    current.clear();
-    loadRandomShape(next);
-    loadRandomShape(afterNext);
-    preview = current;
-    rowClearEffect.reset();
-    playfield.addJunkRows(junkRowCount);
-    score = 0;
-    chain = 0;
-    lastDropTime = 0;
-    rightRepeatCount = 0;
-    rightRepeatInterval = 0;
-    leftRepeatCount = 0;
-    leftRepeatInterval = 0;
-    lockGraceTicks = 0;
-    lockGraceStart = 0;
-    hiddenRows.fill(0);
-    gameView.forgetLevelPicture();
+    m_game.level = std::max(startLevel, 1);
+    m_game.gravityInterval = gravityFor(m_game.level);
+    loadRandomShape(m_game.next);
+    loadRandomShape(m_game.afterNext);
+    m_rowClearEffect.reset();
+    m_game.playfield.addJunkRows(junkRowCount);
+    m_view.forgetLevelPicture();
     setSoftKeyVisible(pauseCommand, true);
     setSoftKeyTextFromString(pauseCommand, pauseTextString);
-    gameView.chooseLevelBackground(level);
-    gameOverEffect.reset(1);
+    m_view.chooseLevelBackground(m_game.level);
+    m_gameOverEffect.reset(1);
     setTimer(window, gameTimerId, gameTimerPeriodMs);
     pieceFinished();
 }
@@ -118,34 +96,38 @@ void GameScreen::onTimer(uint32_t timerId) {
         tick();
 }
 
-void GameScreen::onPaint(DrawingContext* paintSurface) { gameView.redraw(paintSurface, true, false, -1); }
+void GameScreen::onPaint(DrawingContext* paintSurface) { redraw(paintSurface, true, false, -1); }
+
+void GameScreen::redraw(DrawingContext* target, bool copyToWindow, bool wellOnly, int32_t skipRow) {
+    m_view.redraw(m_game, target, copyToWindow, wellOnly, skipRow);
+}
 
 void GameScreen::tick() {
-    ++frameCount;
+    ++m_game.frameCount;
     bool wellOnly = false;
-    if (delayTicks > 0) {
-        --delayTicks;
-        gameView.redraw(nullptr, true, true, -1);
+    if (m_game.delayTicks > 0) {
+        --m_game.delayTicks;
+        redraw(nullptr, true, true, -1);
         return;
     }
-    if (lockGraceTicks > 0)
-        --lockGraceTicks;
+    if (m_game.lockGraceTicks > 0)
+        --m_game.lockGraceTicks;
     bool goOn = true;
-    switch (state) {
+    switch (m_game.state) {
     case GameState::Spawning:
-        chain = 0;
+        m_game.chain = 0;
         if (advanceQueue()) {
-            state = GameState::Falling;
-            delayTicks = entryDelayTicks;
+            m_game.state = GameState::Falling;
+            m_game.delayTicks = entryDelayTicks;
         } else {
-            state = GameState::GameOver;
+            m_game.state = GameState::GameOver;
             playCue(SoundCue::sndLose, true);
-            gameOverEffect.reset(level);
+            m_gameOverEffect.reset(m_game.level);
         }
         break;
     case GameState::Falling:
         wellOnly = true;
-        if (isMultiple(gravityTicks, gravityInterval) || dropHeld)
+        if (isMultiple(m_game.gravityTicks, m_game.gravityInterval) || m_game.dropHeld)
             wellOnly = !gravityStep();
         autoRepeatStep();
         break;
@@ -166,75 +148,75 @@ void GameScreen::tick() {
     }
     if (!goOn)
         return;
-    ++gravityTicks;
-    gameView.redraw(nullptr, true, wellOnly, -1);
+    ++m_game.gravityTicks;
+    redraw(nullptr, true, wellOnly, -1);
 }
 
 bool GameScreen::clearingRowTick() {
-    if (!rowClearEffect) {
-        const int32_t row = playfield.lowestFullRow();
+    if (!m_rowClearEffect) {
+        const int32_t row = m_game.playfield.lowestFullRow();
         if (row == -1) {
             pieceFinished();
             return true;
         }
-        const bool fourthRow = chain == 3;
+        const bool fourthRow = m_game.chain == 3;
         playCue(fourthRow ? SoundCue::sndZandrop : SoundCue::sndPop, false);
-        rowClearEffect.reset(new (std::nothrow) RowClearEffect(row, fourthRow));
-        if (!rowClearEffect)
+        m_rowClearEffect.reset(new (std::nothrow) RowClearEffect(row, fourthRow));
+        if (!m_rowClearEffect)
             return true;
     }
-    if (rowClearEffect->isFinished()) {
-        ++lines;
-        ++chain;
-        score += chain * level * 10;
-        gameView.redraw(nullptr, true, false, rowClearEffect->row);
-        rowClearEffect.reset();
-        state = GameState::RemovingRow;
+    if (m_rowClearEffect->isFinished()) {
+        ++m_game.lines;
+        ++m_game.chain;
+        m_game.score += m_game.chain * m_game.level * 10;
+        redraw(nullptr, true, false, m_rowClearEffect->row);
+        m_rowClearEffect.reset();
+        m_game.state = GameState::RemovingRow;
         return false;
     }
-    gameView.redraw(nullptr, false, false, rowClearEffect->row);
-    rowClearEffect->drawStep(*this);
-    gameView.present(nullptr, false);
+    redraw(nullptr, false, false, m_rowClearEffect->row);
+    m_rowClearEffect->drawStep(m_view, m_game.playfield);
+    m_view.present(nullptr, false);
     return false;
 }
 
 bool GameScreen::removingRowTick() {
-    if (!playfield.removeLowestFullRow()) {
+    if (!m_game.playfield.removeLowestFullRow()) {
         pieceFinished();
         return true;
     }
-    rowClearEffect.reset();
-    state = GameState::CollapsingRows;
-    if (lines % 10 != 0)
+    m_rowClearEffect.reset();
+    m_game.state = GameState::CollapsingRows;
+    if (m_game.lines % 10 != 0)
         return true;
-    const int32_t oldLevel = level;
-    level = oldLevel + 1;
-    score += 25 * oldLevel;
-    if (gameOptions.changeBackgrounds && gameView.chooseLevelBackground(level))
+    const int32_t oldLevel = m_game.level;
+    m_game.level = oldLevel + 1;
+    m_game.score += 25 * oldLevel;
+    if (m_gameOptions.changeBackgrounds && m_view.chooseLevelBackground(m_game.level))
         playCue(SoundCue::sndLevel, true);
-    gravityInterval = gravityFor(level);
+    m_game.gravityInterval = gravityFor(m_game.level);
     return false;
 }
 
 bool GameScreen::collapsingRowsTick() {
-    if (!playfield.collapseRemovedRow()) {
+    if (!m_game.playfield.collapseRemovedRow()) {
         pieceFinished();
         return true;
     }
-    state = GameState::ClearingRow;
-    gameView.redraw(nullptr, true, false, -1);
+    m_game.state = GameState::ClearingRow;
+    redraw(nullptr, true, false, -1);
     return false;
 }
 
 bool GameScreen::gameOverTick() {
-    if (gameOverEffect.isFinished()) {
+    if (m_gameOverEffect.isFinished()) {
         killTimer(window, gameTimerId);
         return true;
     }
     DrawingContext* context = windowContext(window);
-    gameView.redraw(context, false, false, -1);
-    const bool bounce = gameOverEffect.step(*this);
-    gameView.present(context, false);
+    redraw(context, false, false, -1);
+    const bool bounce = m_gameOverEffect.step(m_view, m_game.playfield, m_game.hiddenRows);
+    m_view.present(context, false);
     releaseWindowContext(window, context);
     if (bounce)
         playCue(SoundCue::sndBounce, false);
@@ -242,49 +224,49 @@ bool GameScreen::gameOverTick() {
 }
 
 bool GameScreen::gravityStep() {
-    if (paused)
+    if (m_game.paused)
         unpause();
-    if (current.shape == -1)
+    if (m_game.current.shape == -1)
         return false;
-    if (current.stepDown(playfield)) {
-        lockGraceStart = 0;
+    if (m_game.current.stepDown(m_game.playfield)) {
+        m_game.lockGraceStart = 0;
         return false;
     }
-    if (lockGraceTicks > 0) {
+    if (m_game.lockGraceTicks > 0) {
         const uint32_t now = tickCount();
-        if (lockGraceStart == 0) {
-            lockGraceStart = now;
+        if (m_game.lockGraceStart == 0) {
+            m_game.lockGraceStart = now;
             return false;
         }
-        if (now - lockGraceStart <= lockGraceCapMs)
+        if (now - m_game.lockGraceStart <= lockGraceCapMs)
             return false;
         disarmLockGrace();
     }
-    lastDropTime = 0;
+    m_game.lastDropTime = 0;
     lockPiece();
     disarmLockGrace();
-    const bool full = playfield.lowestFullRow() >= 0;
+    const bool full = m_game.playfield.lowestFullRow() >= 0;
     playCue(SoundCue::sndDrop, full);
     return afterLock(full);
 }
 
 bool GameScreen::hardDrop() {
-    if (paused)
+    if (m_game.paused)
         unpause();
-    if (current.shape == -1)
+    if (m_game.current.shape == -1)
         return false;
-    while (current.stepDown(playfield))
-        gameView.redraw(nullptr, true, true, -1);
+    while (m_game.current.stepDown(m_game.playfield))
+        redraw(nullptr, true, true, -1);
     playCue(SoundCue::sndDrop, false);
     lockPiece();
-    const bool full = playfield.lowestFullRow() >= 0;
-    lockGraceTicks = 0;
+    const bool full = m_game.playfield.lowestFullRow() >= 0;
+    m_game.lockGraceTicks = 0;
     return afterLock(full);
 }
 
 bool GameScreen::afterLock(bool full) {
     if (full) {
-        state = GameState::ClearingRow;
+        m_game.state = GameState::ClearingRow;
         return true;
     }
     pieceFinished();
@@ -292,75 +274,75 @@ bool GameScreen::afterLock(bool full) {
 }
 
 void GameScreen::lockPiece() {
-    score += level * 5;
-    current.stampInto(playfield);
-    current.shape = -1;
-    preview.shape = -1;
+    m_game.score += m_game.level * 5;
+    m_game.current.stampInto(m_game.playfield);
+    m_game.current.shape = -1;
+    m_game.preview.shape = -1;
 }
 
 void GameScreen::armLockGrace() {
-    if (lockGraceTicks == 0)
-        lockGraceStart = tickCount();
-    lockGraceTicks = lockGraceLength;
+    if (m_game.lockGraceTicks == 0)
+        m_game.lockGraceStart = tickCount();
+    m_game.lockGraceTicks = lockGraceLength;
 }
 
 void GameScreen::disarmLockGrace() {
-    lockGraceTicks = 0;
-    lockGraceStart = 0;
+    m_game.lockGraceTicks = 0;
+    m_game.lockGraceStart = 0;
 }
 
 void GameScreen::updatePreview() {
-    preview = current;
-    preview.settle(playfield);
+    m_game.preview = m_game.current;
+    m_game.preview.settle(m_game.playfield);
 }
 
 bool GameScreen::advanceQueue() {
-    preview.shape = -1;
-    current = next;
-    next = afterNext;
-    loadRandomShape(afterNext);
-    if (current.placeAtSpawn(playfield)) {
+    m_game.preview.shape = -1;
+    m_game.current = m_game.next;
+    m_game.next = m_game.afterNext;
+    loadRandomShape(m_game.afterNext);
+    if (m_game.current.placeAtSpawn(m_game.playfield)) {
         updatePreview();
         return true;
     }
-    current.clear();
+    m_game.current.clear();
     return false;
 }
 
 void GameScreen::pieceFinished() {
-    state = GameState::Spawning;
-    ++pieceCount;
-    if (!gameOptions.junkRows || !isMultiple(pieceCount, junkIntervalFor(level)))
+    m_game.state = GameState::Spawning;
+    ++m_game.pieceCount;
+    if (!m_gameOptions.junkRows || !isMultiple(m_game.pieceCount, junkIntervalFor(m_game.level)))
         return;
-    playfield.shiftRowsUp();
-    playfield.addJunkRows(1);
-    gameView.redraw(nullptr, true, true, -1);
+    m_game.playfield.shiftRowsUp();
+    m_game.playfield.addJunkRows(1);
+    redraw(nullptr, true, true, -1);
     playCue(SoundCue::sndJunk, true);
-    delayTicks = junkDelayTicks;
+    m_game.delayTicks = junkDelayTicks;
 }
 
 void GameScreen::pause() {
-    if (window == noWindow || paused || state == GameState::GameOver)
+    if (window == noWindow || m_game.paused || m_game.state == GameState::GameOver)
         return;
-    pausedCells = playfield.cells;
-    playfield.cells.fill(junkColour);
+    m_game.pausedCells = m_game.playfield.cells;
+    m_game.playfield.cells.fill(junkColour);
     killTimer(window, gameTimerId);
-    paused = 1;
-    gameView.redraw(nullptr, true, false, -1);
+    m_game.paused = 1;
+    redraw(nullptr, true, false, -1);
     setSoftKeyTextFromString(pauseCommand, unpauseTextString);
 }
 
 void GameScreen::unpause() {
     // Restoring a well that was never saved would wipe the game.
-    if (!paused)
+    if (!m_game.paused)
         return;
     setSoftKeyTextFromString(pauseCommand, pauseTextString);
-    playfield.cells = pausedCells;
-    paused = 0;
-    gameView.redraw(nullptr, true, false, -1);
+    m_game.playfield.cells = m_game.pausedCells;
+    m_game.paused = 0;
+    redraw(nullptr, true, false, -1);
     setTimer(window, gameTimerId, gameTimerPeriodMs);
 }
 
 void GameScreen::playCue(SoundCue cue, bool wait) {
-    playSound(soundImages[static_cast<size_t>(cue)], wait);
+    playSound(m_soundImages[static_cast<size_t>(cue)], wait);
 }

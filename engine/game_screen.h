@@ -2,11 +2,9 @@
 // One game: the well, the piece queue and the state machine that the 33 ms game timer drives one
 // tick at a time, with the player's keys and taps. Drawing and sound are reached only through the
 // game view and the sound cues, so the rules run the same without them.
+#include "engine/game_record.h"
 #include "engine/game_view.h"
-#include "engine/piece.h"
-#include "engine/playfield.h"
 #include "presentation/game_over_effect.h"
-#include "presentation/game_renderer.h"
 #include "presentation/row_clear_effect.h"
 #include "presentation/sound_cues.h"
 #include "shell/screen.h"
@@ -17,15 +15,6 @@
 
 class ControlKeys;
 struct GameOptions;
-
-enum class GameState : int32_t {
-    Spawning = 0,
-    Falling = 1,
-    ClearingRow = 2,
-    RemovingRow = 3,
-    CollapsingRows = 4,
-    GameOver = 255,
-};
 
 constexpr uint32_t gameTimerId = 247;
 constexpr uint32_t gameTimerPeriodMs = 33;
@@ -40,8 +29,7 @@ int32_t junkIntervalFor(int32_t level);
 
 class GameScreen : public Screen {
 public:
-    GameScreen(ControlKeys& keys, GameOptions& options);
-    // Draws through `view` instead of the screen's own renderer.
+    // Draws through `view`, which the game screen never outlives.
     GameScreen(ControlKeys& keys, GameOptions& options, GameView& view);
     ~GameScreen() override;
     GameScreen(const GameScreen&) = delete;
@@ -71,41 +59,16 @@ public:
     // The held move keys, once per falling tick.
     void autoRepeatStep();
 
-    GameView& view() { return gameView; }
-    const GameOptions& options() const { return gameOptions; }
-    // The renderer of the two-argument constructor, which the shell hands the back buffer's fonts.
-    GameRenderer& ownRenderer() { return renderer; }
-
-    int32_t gravityInterval = 25;
-    int32_t level = 1;
-    int32_t lines = 0;
-    int32_t delayTicks = 0;
-    // Looked up at the first new game; a missing one is looked for again at the next.
-    std::array<SoundImage, soundCueCount> soundImages{};
-    Playfield playfield;
-    std::array<TileColour, wellCellCount> pausedCells{};
-    Piece current;
-    Piece next;
-    Piece afterNext;
-    Piece preview;
-    int32_t gravityTicks = 0;
-    int32_t frameCount = 0;
-    int32_t pieceCount = 0;
-    GameState state = GameState::GameOver;
-    uint8_t paused = 0;
-    uint8_t dropHeld = 0;
-    uint32_t lastDropTime = 0;
-    int32_t score = 0;
-    int32_t chain = 0;
-    std::unique_ptr<RowClearEffect> rowClearEffect;
-    GameOverEffect gameOverEffect;
-    int32_t lockGraceTicks = 0;
-    uint32_t lockGraceStart = 0;
-    int32_t rightRepeatCount = 0;
-    int32_t rightRepeatInterval = 0;
-    int32_t leftRepeatCount = 0;
-    int32_t leftRepeatInterval = 0;
-    std::array<int32_t, wellRows> hiddenRows{};
+    const GameRecord& record() const { return m_game; }
+    // Takes over a position whole, as a save state is loaded; the effects, the timer and the sound
+    // images stay as they are.
+    void load(const GameRecord& game) { m_game = game; }
+    // Null while no row is being cleared.
+    const RowClearEffect* rowClearEffect() const { return m_rowClearEffect.get(); }
+    const GameOverEffect& gameOverEffect() const { return m_gameOverEffect; }
+    SoundImage soundImage(SoundCue cue) const { return m_soundImages[static_cast<size_t>(cue)]; }
+    // In place of the one looked up; an empty image silences the cue until the next new game.
+    void useSoundImage(SoundCue cue, SoundImage image) { m_soundImages[static_cast<size_t>(cue)] = image; }
 
 private:
     using PieceAction = bool (Piece::*)(const Playfield&);
@@ -126,8 +89,14 @@ private:
     void repeatMove(int32_t& count, int32_t& interval, PieceAction move);
     int32_t initialRepeatInterval() const;
 
-    ControlKeys& controlKeys;
-    GameOptions& gameOptions;
-    GameRenderer renderer;
-    GameView& gameView;
+    void redraw(DrawingContext* target, bool copyToWindow, bool wellOnly, int32_t skipRow);
+
+    ControlKeys& m_controlKeys;
+    GameOptions& m_gameOptions;
+    GameView& m_view;
+    GameRecord m_game;
+    // Looked up at the first new game; a missing one is looked for again at the next.
+    std::array<SoundImage, soundCueCount> m_soundImages{};
+    std::unique_ptr<RowClearEffect> m_rowClearEffect;
+    GameOverEffect m_gameOverEffect;
 };

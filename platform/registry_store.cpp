@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "platform/system.h"
+#include "platform/text_encoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,10 +25,6 @@ constexpr std::string_view temporarySuffix = "XXXXXX";
 constexpr std::string_view rootPrefix = "HKEY_CURRENT_USER\\";
 constexpr std::string_view classPrefix = ";class=";
 constexpr size_t bytesPerLine = 32;
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string folded(std::string_view text) {
     std::string result(text);

@@ -93,3 +93,6 @@ private:
     bool m_damaged = false;                              // the file holds something the next write would lose
     bool m_failureReported = false;
 };
+
+// ${XDG_CONFIG_HOME:-$HOME/.config}/zandrop/registry.reg
+std::filesystem::path defaultRegistryPath();

@@ -1,18 +1,8 @@
 #include "platform/resources.h"
 
-#include <cctype>
+#include "platform/text_encoding.h"
 
 namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 ResourceBytes bytesOf(const ResourceEntry& entry) { return {entry.data, entry.size}; }
 
@@ -20,7 +10,7 @@ ResourceBytes bytesOf(const ResourceEntry& entry) { return {entry.data, entry.si
 
 ResourceBytes findResource(int32_t id, std::string_view type) {
     for (const ResourceEntry* e = embeddedResources; e->data; ++e) {
-        if (!e->name && e->id == id && equalNoCase(e->type, type))
+        if (!e->name && e->id == id && equalIgnoringCase(e->type, type))
             return bytesOf(*e);
     }
     return {};
@@ -28,7 +18,7 @@ ResourceBytes findResource(int32_t id, std::string_view type) {
 
 ResourceBytes findResource(std::string_view name, std::string_view type) {
     for (const ResourceEntry* e = embeddedResources; e->data; ++e) {
-        if (e->name && equalNoCase(e->name, name) && equalNoCase(e->type, type))
+        if (e->name && equalIgnoringCase(e->name, name) && equalIgnoringCase(e->type, type))
             return bytesOf(*e);
     }
     return {};

@@ -27,6 +27,3 @@ private:
     std::unique_ptr<RegistryStore> m_registry;
     std::unique_ptr<WindowManager> m_windows;
 };
-
-// ${XDG_CONFIG_HOME:-$HOME/.config}/zandrop/registry.reg
-std::filesystem::path defaultRegistryPath();

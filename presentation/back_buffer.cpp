@@ -8,19 +8,19 @@ constexpr int32_t boldWeight = 700;
 } // namespace
 
 bool BackBuffer::createBackBuffer() {
-    if (surface.exists())
+    if (m_surface.exists())
         return false;
-    surface.create(width, height);
+    m_surface.create(width, height);
     FontRequest request{"Tahoma", fontHeight, 0};
     if (normalFont.isNull())
         normalFont.open(request);
     request.weight = boldWeight;
     if (boldFont.isNull())
         boldFont.open(request);
-    surface.context().selectFont(&normalFont);
+    m_surface.context().selectFont(&normalFont);
     return true;
 }
 
 void BackBuffer::releaseBackBuffer() {
-    surface.release();
+    m_surface.release();
 }

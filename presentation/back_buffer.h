@@ -19,7 +19,7 @@ public:
     void releaseBackBuffer();
 
     // The context the screens draw through; null while there is no back buffer.
-    DrawingContext* context() { return surface.exists() ? &surface.context() : nullptr; }
+    DrawingContext* context() { return m_surface.exists() ? &m_surface.context() : nullptr; }
 
     // "Tahoma" with a 14-pixel cell, in the face's own weight and in bold (700). Null until the first
     // createBackBuffer. A routine that selects boldFont selects normalFont again before it ends.
@@ -27,5 +27,5 @@ public:
     Font boldFont;
 
 private:
-    OffscreenSurface surface;
+    OffscreenSurface m_surface;
 };

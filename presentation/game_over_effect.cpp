@@ -1,6 +1,6 @@
 #include "presentation/game_over_effect.h"
 
-#include "engine/game_screen.h"
+#include "engine/game_view.h"
 
 #include <algorithm>
 
@@ -26,26 +26,25 @@ void GameOverEffect::reset(int32_t level) {
     finished = 0;
 }
 
-void GameOverEffect::drawRow(GameScreen& screen, int32_t row, int32_t p) const {
-    GameView& view = screen.view();
+void GameOverEffect::drawRow(GameView& view, const Playfield& playfield, int32_t row, int32_t p) const {
     const int32_t percent = 100 - p;
     if (levelReached < 10) {
-        view.drawShrunkRow(row, 0, 0, percent, TileStyle::Bright);
+        view.drawShrunkRow(playfield, row, 0, 0, percent, TileStyle::Bright);
     } else if (levelReached < 15) {
-        view.drawShrunkRow(row, (p * levelReached * 6) / 100, 0, percent, TileStyle::Bright);
+        view.drawShrunkRow(playfield, row, (p * levelReached * 6) / 100, 0, percent, TileStyle::Bright);
     } else if (levelReached < 20) {
         const int32_t dx = (p * levelReached * 5) / 100;
-        view.drawShrunkRow(row, dx, 0, percent, TileStyle::Bright);
-        view.drawShrunkRow(row, -dx, 0, percent, TileStyle::Bright);
+        view.drawShrunkRow(playfield, row, dx, 0, percent, TileStyle::Bright);
+        view.drawShrunkRow(playfield, row, -dx, 0, percent, TileStyle::Bright);
     } else {
-        view.drawShrunkRowScattered(row, (p * levelReached * 4) / 100, percent, TileStyle::Bright);
+        view.drawShrunkRowScattered(playfield, row, (p * levelReached * 4) / 100, percent, TileStyle::Bright);
     }
 }
 
-bool GameOverEffect::step(GameScreen& screen) {
+bool GameOverEffect::step(GameView& view, Playfield& playfield, HiddenRows& hiddenRows) {
     if (stepCount % 2 == 0) {
         if (rowsStarted < wellRows)
-            screen.hiddenRows[static_cast<size_t>(rowsStarted)] = 1;
+            hiddenRows[static_cast<size_t>(rowsStarted)] = 1;
         ++rowsStarted;
     }
     rowsStarted = std::min(rowsStarted, wellRows);
@@ -56,10 +55,10 @@ bool GameOverEffect::step(GameScreen& screen) {
         if (rowProgress >= 100)
             continue;
         rowProgress = std::min(rowProgress + progressStep, 100);
-        drawRow(screen, row, rowProgress);
+        drawRow(view, playfield, row, rowProgress);
         if (rowProgress == 100) {
-            emptiedBlocks = emptiedBlocks || holdsBlocks(screen.playfield, row);
-            screen.playfield.clearRow(row);
+            emptiedBlocks = emptiedBlocks || holdsBlocks(playfield, row);
+            playfield.clearRow(row);
         }
         active = true;
     }

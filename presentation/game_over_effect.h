@@ -1,12 +1,12 @@
 #pragma once
 // After a lost game the stack dissolves row by row from the top, the rows flying further apart the
 // higher the level reached.
-#include "engine/playfield.h"
+#include "engine/game_record.h"
 
 #include <array>
 #include <cstdint>
 
-class GameScreen;
+class GameView;
 
 class GameOverEffect {
 public:
@@ -14,9 +14,10 @@ public:
 
     void reset(int32_t level);
     bool isFinished() const { return finished != 0; }
-    // Starts a row every second step, draws and advances the dissolving rows and empties each row
-    // whose dissolve is complete. True when a row that held blocks has just gone.
-    bool step(GameScreen& screen);
+    // Starts a row every second step, hiding it from the stack, draws the dissolving rows through the
+    // view and advances them, and empties each row whose dissolve is complete. True when a row that
+    // held blocks has just gone.
+    bool step(GameView& view, Playfield& playfield, HiddenRows& hiddenRows);
 
     int32_t rowsStarted = 0;
     std::array<int32_t, wellRows> progress{};
@@ -25,5 +26,5 @@ public:
     uint8_t finished = 0;
 
 private:
-    void drawRow(GameScreen& screen, int32_t row, int32_t p) const;
+    void drawRow(GameView& view, const Playfield& playfield, int32_t row, int32_t p) const;
 };

@@ -1,8 +1,7 @@
 #include "presentation/game_renderer.h"
 
-#include "engine/game_screen.h"
 #include "platform/graphics/drawing_context.h"
-#include "platform/window.h"
+#include "presentation/back_buffer.h"
 #include "presentation/tile_painter.h"
 #include "settings/game_options.h"
 
@@ -77,79 +76,88 @@ void copyBanner(DrawingContext& backBuffer, const DrawingContext& sheet, const R
 
 } // namespace
 
-void GameRenderer::redraw(DrawingContext* target, bool copyToWindow, bool wellOnly, int32_t skipRow) {
-    const WindowSurface window(screen.window, target);
+void GameRenderer::showIn(WindowHandle window, BackBuffer& backBuffer) {
+    m_window = window;
+    m_backBuffer = &backBuffer;
+}
+
+DrawingContext* GameRenderer::backBufferContext() const { return m_backBuffer ? m_backBuffer->context() : nullptr; }
+
+void GameRenderer::redraw(const GameRecord& game, DrawingContext* target, bool copyToWindow, bool wellOnly,
+                          int32_t skipRow) {
+    const WindowSurface window(m_window, target);
     if (!window.get())
         return;
-    if (screen.surface)
-        compose(*screen.surface, wellOnly, skipRow);
+    if (DrawingContext* backBuffer = backBufferContext())
+        compose(game, *backBuffer, wellOnly, skipRow);
     if (copyToWindow)
         present(window.get(), wellOnly);
 }
 
 void GameRenderer::present(DrawingContext* target, bool wellOnly) {
-    const WindowSurface window(screen.window, target);
-    if (window.get() && screen.surface)
-        copyToWindow(*window.get(), *screen.surface, wellOnly ? wellRect : screenRect);
+    const WindowSurface window(m_window, target);
+    DrawingContext* backBuffer = backBufferContext();
+    if (window.get() && backBuffer)
+        copyToWindow(*window.get(), *backBuffer, wellOnly ? wellRect : screenRect);
 }
 
-void GameRenderer::drawShrunkRow(int32_t row, int32_t dx, int32_t dy, int32_t percent, TileStyle style) {
-    if (screen.surface)
-        TilePainter(*screen.surface, spriteSheet.context())
-            .drawShrunkRow(screen.playfield, row, dx, dy, percent, style);
+void GameRenderer::drawShrunkRow(const Playfield& playfield, int32_t row, int32_t dx, int32_t dy, int32_t percent,
+                                 TileStyle style) {
+    if (DrawingContext* backBuffer = backBufferContext())
+        TilePainter(*backBuffer, m_spriteSheet.context()).drawShrunkRow(playfield, row, dx, dy, percent, style);
 }
 
-void GameRenderer::compose(DrawingContext& backBuffer, bool wellOnly, int32_t skipRow) {
-    spriteSheet.ensureSpriteSheet(screen.level);
+void GameRenderer::compose(const GameRecord& game, DrawingContext& backBuffer, bool wellOnly, int32_t skipRow) {
+    m_spriteSheet.ensureSpriteSheet(game.level);
     if (wellOnly)
         backBuffer.setClip(wellRect);
     else
         backBuffer.removeClip();
-    const DrawingContext& sheet = spriteSheet.context();
+    const DrawingContext& sheet = m_spriteSheet.context();
     const Rect& background = SpriteSheet::levelPictureArea;
     backBuffer.copyBlock(0, 0, background.width(), background.height(), sheet, background.left,
                          background.top);
 
     TilePainter painter(backBuffer, sheet);
-    const auto frames = static_cast<uint32_t>(screen.frameCount);
+    const auto frames = static_cast<uint32_t>(game.frameCount);
     for (int32_t row = 0; row < wellRows; ++row) {
-        if (row == skipRow || screen.hiddenRows[static_cast<size_t>(row)])
+        if (row == skipRow || game.hiddenRows[static_cast<size_t>(row)])
             continue;
         for (int32_t column = 0; column < wellColumns; ++column) {
-            painter.drawCell(column, row, screen.playfield.cellAt(column, row),
+            painter.drawCell(column, row, game.playfield.cellAt(column, row),
                              glints(frames, column, row) ? TileStyle::Bright : TileStyle::Normal);
         }
     }
-    if (screen.state != GameState::GameOver && !screen.paused) {
-        if (screen.options().dropPreview)
-            painter.drawPiece(screen.preview, TileStyle::Dark);
-        painter.drawPiece(screen.current, TileStyle::Normal);
+    if (game.state != GameState::GameOver && !game.paused) {
+        if (m_options.dropPreview)
+            painter.drawPiece(game.preview, TileStyle::Dark);
+        painter.drawPiece(game.current, TileStyle::Normal);
     }
     if (wellOnly)
         return;
-    drawPanel(backBuffer, painter);
+    drawPanel(game, backBuffer, painter);
 
-    if (screen.state == GameState::GameOver)
+    if (game.state == GameState::GameOver)
         copyBanner(backBuffer, sheet, SpriteSheet::gameOverBanner);
-    else if (screen.paused)
+    else if (game.paused)
         copyBanner(backBuffer, sheet, SpriteSheet::pausedBanner);
 }
 
-void GameRenderer::drawPanel(DrawingContext& backBuffer, TilePainter& painter) {
+void GameRenderer::drawPanel(const GameRecord& game, DrawingContext& backBuffer, TilePainter& painter) {
     backBuffer.setTextColour(white);
     backBuffer.setTransparentText(true);
     backBuffer.drawText("Next Piece:", nextPieceTextRect, DT_CENTER);
-    if (!screen.paused) {
-        painter.drawPieceSmall(screen.afterNext, afterNextPieceAt.x, afterNextPieceAt.y);
-        painter.drawPieceAt(screen.next, nextPieceOffset.x, nextPieceOffset.y);
+    if (!game.paused) {
+        painter.drawPieceSmall(game.afterNext, afterNextPieceAt.x, afterNextPieceAt.y);
+        painter.drawPieceAt(game.next, nextPieceOffset.x, nextPieceOffset.y);
     }
     TextBuffer text;
     backBuffer.drawText("Score", scoreTitleRect, panelFormat);
-    Font* const normalFont = backBuffer.selectFont(boldFont);
+    Font* const normalFont = backBuffer.selectFont(&m_backBuffer->boldFont);
     backBuffer.setTextColour(yellow);
-    backBuffer.drawText(formatNumber(text, "", screen.score, ""), scoreRect, panelFormat);
+    backBuffer.drawText(formatNumber(text, "", game.score, ""), scoreRect, panelFormat);
     backBuffer.selectFont(normalFont);
     backBuffer.setTextColour(white);
-    backBuffer.drawText(formatNumber(text, "Level ", screen.level, ""), levelRect, panelFormat);
-    backBuffer.drawText(formatNumber(text, "", screen.lines, " Lines"), linesRect, panelFormat);
+    backBuffer.drawText(formatNumber(text, "Level ", game.level, ""), levelRect, panelFormat);
+    backBuffer.drawText(formatNumber(text, "", game.lines, " Lines"), linesRect, panelFormat);
 }

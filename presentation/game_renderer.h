@@ -1,13 +1,14 @@
 #pragma once
-// Draws the game screen from the game screen's own fields: everything is copied from the sprite sheet
-// into the back buffer (the game screen's surface) and from there to the window, whole or only the
-// well. Pixels; rectangles exclude their right column and bottom row.
+// Draws the game screen from the game's record: everything is copied from the sprite sheet into the
+// back buffer and from there to the window, whole or only the well. Pixels; rectangles exclude their
+// right column and bottom row.
 #include "engine/game_view.h"
 #include "platform/geometry.h"
+#include "platform/window.h"
 #include "presentation/sprite_sheet.h"
 
-class Font;
-class GameScreen;
+class BackBuffer;
+struct GameOptions;
 class TilePainter;
 
 class GameRenderer : public GameView {
@@ -26,28 +27,34 @@ public:
     // The paused or game-over banner, 100 x 46.
     static constexpr Point bannerAt{38, 58};
 
-    explicit GameRenderer(GameScreen& owner) : screen(owner) {}
+    // Reads the drop preview option as it is at each redraw.
+    explicit GameRenderer(const GameOptions& options) : m_options(options) {}
 
-    // The back buffer's bold font, for the score; the other texts are in the font selected in the
-    // back buffer. Without it the score is not written.
-    void useBoldFont(Font* font) { boldFont = font; }
+    // The window the game shows in and the back buffer it is composed in, with whose bold font the
+    // score is written; the other texts are in the font selected in the back buffer. Until then, and
+    // while the back buffer does not exist, nothing is drawn.
+    void showIn(WindowHandle window, BackBuffer& backBuffer);
 
-    void redraw(DrawingContext* target, bool copyToWindow, bool wellOnly, int32_t skipRow) override;
+    void redraw(const GameRecord& game, DrawingContext* target, bool copyToWindow, bool wellOnly,
+                int32_t skipRow) override;
     void present(DrawingContext* target, bool wellOnly) override;
-    void drawShrunkRow(int32_t row, int32_t dx, int32_t dy, int32_t percent, TileStyle style) override;
-    void forgetLevelPicture() override { spriteSheet.levelPictureId = 0; }
-    bool chooseLevelBackground(int32_t level) override { return spriteSheet.chooseLevelBackground(level); }
-    void releaseDrawing() override { spriteSheet.releaseSpriteSheet(); }
+    void drawShrunkRow(const Playfield& playfield, int32_t row, int32_t dx, int32_t dy, int32_t percent,
+                       TileStyle style) override;
+    void forgetLevelPicture() override { m_spriteSheet.levelPictureId = 0; }
+    bool chooseLevelBackground(int32_t level) override { return m_spriteSheet.chooseLevelBackground(level); }
+    void releaseDrawing() override { m_spriteSheet.releaseSpriteSheet(); }
 
-    const SpriteSheet& sheet() const { return spriteSheet; }
+    const SpriteSheet& sheet() const { return m_spriteSheet; }
 
 private:
+    DrawingContext* backBufferContext() const;
     // Everything after the window surface was found and before it is copied to.
-    void compose(DrawingContext& backBuffer, bool wellOnly, int32_t skipRow);
+    void compose(const GameRecord& game, DrawingContext& backBuffer, bool wellOnly, int32_t skipRow);
     // The next pieces and the texts of the side panel.
-    void drawPanel(DrawingContext& backBuffer, TilePainter& painter);
+    void drawPanel(const GameRecord& game, DrawingContext& backBuffer, TilePainter& painter);
 
-    GameScreen& screen;
-    SpriteSheet spriteSheet;
-    Font* boldFont = nullptr;
+    const GameOptions& m_options;
+    SpriteSheet m_spriteSheet;
+    WindowHandle m_window = noWindow;
+    BackBuffer* m_backBuffer = nullptr;
 };

@@ -1,14 +1,14 @@
 #include "presentation/offscreen_surface.h"
 
 void OffscreenSurface::create(int32_t width, int32_t height) {
-    picture = Bitmap(width, height);
-    drawing = DrawingContext();
-    drawing.selectBitmap(&picture);
-    made = true;
+    m_picture = Bitmap(width, height);
+    m_drawing = DrawingContext();
+    m_drawing.selectBitmap(&m_picture);
+    m_made = true;
 }
 
 void OffscreenSurface::release() {
-    drawing = DrawingContext();
-    picture = Bitmap();
-    made = false;
+    m_drawing = DrawingContext();
+    m_picture = Bitmap();
+    m_made = false;
 }

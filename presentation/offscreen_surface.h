@@ -15,13 +15,13 @@ public:
     // A fresh opaque black picture of width x height pixels in a fresh context, replacing any before.
     void create(int32_t width, int32_t height);
     void release();
-    bool exists() const { return made; }
+    bool exists() const { return m_made; }
     // Draws nothing while the surface does not exist (or its picture could not be had).
-    DrawingContext& context() { return drawing; }
-    const DrawingContext& context() const { return drawing; }
+    DrawingContext& context() { return m_drawing; }
+    const DrawingContext& context() const { return m_drawing; }
 
 private:
-    Bitmap picture;
-    DrawingContext drawing;
-    bool made = false;
+    Bitmap m_picture;
+    DrawingContext m_drawing;
+    bool m_made = false;
 };

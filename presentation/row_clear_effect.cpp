@@ -1,6 +1,6 @@
 #include "presentation/row_clear_effect.h"
 
-#include "engine/game_screen.h"
+#include "engine/game_view.h"
 
 namespace {
 
@@ -12,16 +12,16 @@ constexpr int32_t scatterStep = 8;
 
 bool RowClearEffect::isFinished() const { return percent <= 0 || !isWellRow(row); }
 
-void RowClearEffect::drawStep(GameScreen& screen) {
+void RowClearEffect::drawStep(GameView& view, const Playfield& playfield) {
     if (percent < 1 || !isWellRow(row))
         return;
     if (scatter) {
         const int32_t d = (176 * (100 - percent)) / 100;
-        screen.view().drawShrunkRowScattered(row, d, percent, TileStyle::Bright);
+        view.drawShrunkRowScattered(playfield, row, d, percent, TileStyle::Bright);
         percent -= scatterStep;
     } else {
         const int32_t dx = (88 * (100 - percent)) / 100;
-        screen.view().drawShrunkRow(row, dx, 0, percent, TileStyle::Normal);
+        view.drawShrunkRow(playfield, row, dx, 0, percent, TileStyle::Normal);
         percent -= stepSize;
     }
 }

@@ -3,7 +3,8 @@
 // into four bright copies instead.
 #include <cstdint>
 
-class GameScreen;
+class GameView;
+class Playfield;
 
 class RowClearEffect {
 public:
@@ -11,8 +12,8 @@ public:
         : row(clearedRow), scatter(fourthRow ? 1 : 0) {}
 
     bool isFinished() const;
-    // Draws one frame on top of a finished redraw and advances.
-    void drawStep(GameScreen& screen);
+    // Draws one frame of the well's row through the view, on top of a finished redraw, and advances.
+    void drawStep(GameView& view, const Playfield& playfield);
 
     // The size of the row's tiles in percent of 8 pixels.
     int32_t percent = 100;

@@ -22,30 +22,30 @@ void paste(DrawingContext& sheet, Bitmap source, const Rect& to, Copy copy) {
 } // namespace
 
 bool SpriteSheet::ensureSpriteSheet(int32_t level) {
-    if (surface.exists())
+    if (m_surface.exists())
         return false;
-    surface.create(width, height);
-    paste(surface.context(), loadPicture(gameOverPictureId), gameOverBanner, Copy::keyed);
-    paste(surface.context(), loadPicture(pausedPictureId), pausedBanner, Copy::keyed);
+    m_surface.create(width, height);
+    paste(m_surface.context(), loadPicture(gameOverPictureId), gameOverBanner, Copy::keyed);
+    paste(m_surface.context(), loadPicture(pausedPictureId), pausedBanner, Copy::keyed);
     chooseLevelBackground(level);
-    paste(surface.context(), loadBitmapResource(tilePictureId), tileArea, Copy::plain);
+    paste(m_surface.context(), loadBitmapResource(tilePictureId), tileArea, Copy::plain);
     return true;
 }
 
 bool SpriteSheet::chooseLevelBackground(int32_t level) {
-    if (!surface.exists())
+    if (!m_surface.exists())
         return false;
     const int64_t band = (static_cast<int64_t>(level) - 1) / 4;
     const auto id = static_cast<int32_t>(
         std::clamp<int64_t>(firstLevelPictureId + band, firstLevelPictureId, lastLevelPictureId));
     if (id == levelPictureId)
         return false;
-    paste(surface.context(), loadPicture(id), levelPictureArea, Copy::keyed);
+    paste(m_surface.context(), loadPicture(id), levelPictureArea, Copy::keyed);
     levelPictureId = id;
     return true;
 }
 
 void SpriteSheet::releaseSpriteSheet() {
-    surface.release();
+    m_surface.release();
     levelPictureId = 0;
 }

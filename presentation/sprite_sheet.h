@@ -38,13 +38,13 @@ public:
     // Gives up the sheet; the next ensureSpriteSheet builds it afresh.
     void releaseSpriteSheet();
 
-    bool exists() const { return surface.exists(); }
+    bool exists() const { return m_surface.exists(); }
     // The context to copy from; without a sheet it copies nothing.
-    const DrawingContext& context() const { return surface.context(); }
+    const DrawingContext& context() const { return m_surface.context(); }
 
     // The resource id of the level picture in the sheet; 0 for none.
     int32_t levelPictureId = 0;
 
 private:
-    OffscreenSurface surface;
+    OffscreenSurface m_surface;
 };

@@ -38,7 +38,7 @@ void TilePainter::drawCellOffset(int32_t x0, int32_t y0, int32_t column, int32_t
     if (colour == emptyCell)
         return;
     const Point from = tileSource(colour, style);
-    target.copyBlock(x0 + side * column + wellLeft, y0 + side * row + wellTop, side, side, sheet, from.x,
+    m_target.copyBlock(x0 + side * column + wellLeft, y0 + side * row + wellTop, side, side, m_sheet, from.x,
                      from.y);
 }
 
@@ -48,7 +48,7 @@ void TilePainter::drawScaledTile(int32_t x, int32_t y, TileColour colour, TileSt
         return;
     const int32_t inset = (side - shrunk) / 2;
     const Point from = tileSource(colour, style);
-    target.stretchBlock({x + inset, y + inset, x + inset + shrunk, y + inset + shrunk}, sheet,
+    m_target.stretchBlock({x + inset, y + inset, x + inset + shrunk, y + inset + shrunk}, m_sheet,
                         {from.x, from.y, from.x + side, from.y + side});
 }
 

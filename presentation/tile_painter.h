@@ -13,7 +13,7 @@ class DrawingContext;
 
 class TilePainter {
 public:
-    TilePainter(DrawingContext& onto, const DrawingContext& tiles) : target(onto), sheet(tiles) {}
+    TilePainter(DrawingContext& onto, const DrawingContext& tiles) : m_target(onto), m_sheet(tiles) {}
 
     // The tile unscaled on the well cell.
     void drawCell(int32_t column, int32_t row, TileColour colour, TileStyle style);
@@ -43,6 +43,6 @@ private:
     // The tile scaled into the 8 x 8 square at (x, y), as drawShrunkCell places it.
     void drawScaledTile(int32_t x, int32_t y, TileColour colour, TileStyle style, int32_t percent);
 
-    DrawingContext& target;
-    const DrawingContext& sheet;
+    DrawingContext& m_target;
+    const DrawingContext& m_sheet;
 };

@@ -1,5 +1,5 @@
 #include "platform/host/sdl_host.h"
-#include "platform/system.h"
+#include "platform/registry_store.h"
 #include "shell/program.h"
 
 #include <cstdio>

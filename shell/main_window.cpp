@@ -6,7 +6,7 @@ MainWindow* theMainWindow = nullptr;
 
 } // namespace
 
-MainWindow::MainWindow(ProgramObjects& programObjects) : objects(programObjects) { theMainWindow = this; }
+MainWindow::MainWindow(ProgramObjects& programObjects) : m_objects(programObjects) { theMainWindow = this; }
 
 MainWindow::~MainWindow() { theMainWindow = nullptr; }
 
@@ -38,9 +38,9 @@ int32_t MainWindow::procedure(WindowHandle window, uint32_t message, uint32_t wP
 }
 
 Screen* MainWindow::activeScreenObject() {
-    switch (activeScreen) {
+    switch (m_activeScreen) {
     case gameScreenId:
-        return &objects.gameScreen;
+        return &m_objects.gameScreen;
     default:
         return nullptr;
     }
@@ -66,17 +66,17 @@ int32_t MainWindow::handleMessage(WindowHandle window, uint32_t message, uint32_
 }
 
 void MainWindow::onCreate(WindowHandle window) {
-    objects.settingsStore.loadHighScores();
-    objects.settingsStore.loadControlKeys(window);
-    objects.settingsStore.loadGameOptions();
-    objects.backBuffer.createBackBuffer();
-    objects.gameScreen.ownRenderer().useBoldFont(&objects.backBuffer.boldFont);
+    m_objects.settingsStore.loadHighScores();
+    m_objects.settingsStore.loadControlKeys(window);
+    m_objects.settingsStore.loadGameOptions();
+    m_objects.backBuffer.createBackBuffer();
+    m_objects.gameRenderer.showIn(window, m_objects.backBuffer);
 }
 
 void MainWindow::onDestroy() {
-    objects.settingsStore.saveControlKeys();
-    objects.settingsStore.saveGameOptions();
-    objects.settingsStore.saveHighScores();
-    objects.backBuffer.releaseBackBuffer();
+    m_objects.settingsStore.saveControlKeys();
+    m_objects.settingsStore.saveGameOptions();
+    m_objects.settingsStore.saveHighScores();
+    m_objects.backBuffer.releaseBackBuffer();
     postQuitMessage(0);
 }

@@ -4,6 +4,7 @@
 #include "engine/game_screen.h"
 #include "platform/window.h"
 #include "presentation/back_buffer.h"
+#include "presentation/game_renderer.h"
 #include "settings/control_keys.h"
 #include "settings/game_options.h"
 #include "settings/high_score_table.h"
@@ -20,11 +21,13 @@ constexpr ScreenId noScreen = 0;
 constexpr ScreenId gameScreenId = 2;
 
 // The program-wide objects, made before the program entry runs and destroyed after it returns, in
-// reverse order: the key assignment goes last and hands the application buttons back.
+// reverse order: the key assignment goes last and hands the application buttons back. The game screen
+// draws through its renderer until its end, so the renderer comes before it.
 struct ProgramObjects {
     ControlKeys controlKeys;
     GameOptions gameOptions;
-    GameScreen gameScreen{controlKeys, gameOptions};
+    GameRenderer gameRenderer{gameOptions};
+    GameScreen gameScreen{controlKeys, gameOptions, gameRenderer};
     HighScoreTable highScores;
     BackBuffer backBuffer;
     SettingsStore settingsStore{controlKeys, gameOptions, highScores};
@@ -48,6 +51,6 @@ private:
     void onDestroy();
     Screen* activeScreenObject();
 
-    ProgramObjects& objects;
-    ScreenId activeScreen = noScreen;
+    ProgramObjects& m_objects;
+    ScreenId m_activeScreen = noScreen;
 };

@@ -17,15 +17,15 @@ public:
     Bitmap(Bitmap&& other) noexcept;
     Bitmap& operator=(Bitmap&& other) noexcept;
 
-    bool isNull() const { return !pixels_; }
-    int32_t width() const { return width_; }
-    int32_t height() const { return height_; }
+    bool isNull() const { return !m_pixels; }
+    int32_t width() const { return m_width; }
+    int32_t height() const { return m_height; }
     // A view of the pixels, writable although the bitmap is const: the view stays valid while the
     // bitmap lives and is not assigned to. Null for a null bitmap.
-    Surface surface() const { return {pixels_.get(), width_, height_, width_}; }
+    Surface surface() const { return {m_pixels.get(), m_width, m_height, m_width}; }
 
 private:
-    std::unique_ptr<Pixel[]> pixels_;
-    int32_t width_ = 0;
-    int32_t height_ = 0;
+    std::unique_ptr<Pixel[]> m_pixels;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
 };

@@ -9,39 +9,39 @@
 #include <utility>
 
 Bitmap* DrawingContext::selectBitmap(Bitmap* bitmap) {
-    return std::exchange(bitmap_, bitmap);
+    return std::exchange(m_bitmap, bitmap);
 }
 Font* DrawingContext::selectFont(Font* font) {
-    return std::exchange(font_, font);
+    return std::exchange(m_font, font);
 }
 Pen DrawingContext::selectPen(const Pen& pen) {
-    return std::exchange(pen_, pen);
+    return std::exchange(m_pen, pen);
 }
 Brush DrawingContext::selectBrush(const Brush& brush) {
-    return std::exchange(brush_, brush);
+    return std::exchange(m_brush, brush);
 }
 
 void DrawingContext::setClip(const Rect& clip) {
-    clip_ = clip;
-    clipped_ = true;
+    m_clip = clip;
+    m_clipped = true;
 }
 
 void DrawingContext::removeClip() {
-    clipped_ = false;
+    m_clipped = false;
 }
 
 DrawingContext::Target DrawingContext::target() const {
-    if (bitmap_) {
-        Surface surface = bitmap_->surface();
+    if (m_bitmap) {
+        Surface surface = m_bitmap->surface();
         return {surface, {0, 0}, surface.bounds()};
     }
-    return {target_, {area_.left, area_.top}, area_.intersected(target_.bounds())};
+    return {m_target, {m_area.left, m_area.top}, m_area.intersected(m_target.bounds())};
 }
 
 Rect DrawingContext::visible(const Target& target, const Rect& rect) const {
     Rect inside = rect.translated(target.origin.x, target.origin.y).intersected(target.limit);
-    if (clipped_)
-        inside = inside.intersected(clip_.translated(target.origin.x, target.origin.y));
+    if (m_clipped)
+        inside = inside.intersected(m_clip.translated(target.origin.x, target.origin.y));
     return inside;
 }
 
@@ -60,14 +60,14 @@ void DrawingContext::fillRect(const Rect& rect, const Brush& brush) {
 }
 
 void DrawingContext::outline(const Rect& rect, int32_t corner) {
-    if (rect.isEmpty() || (pen_.null && brush_.hollow))
+    if (rect.isEmpty() || (m_pen.null && m_brush.hollow))
         return;
     auto [left, top, right, bottom] = rect;
     if (rect.width() < 3 || rect.height() < 3)
         corner = 0;
-    if (!brush_.hollow)
-        fill({left + 1, top + 1, right - 1, bottom - 1}, brush_.colour.toPixel());
-    Pixel edge = (pen_.null ? brush_.colour : pen_.colour).toPixel();
+    if (!m_brush.hollow)
+        fill({left + 1, top + 1, right - 1, bottom - 1}, m_brush.colour.toPixel());
+    Pixel edge = (m_pen.null ? m_brush.colour : m_pen.colour).toPixel();
     fill({left + corner, top, right - corner, top + 1}, edge);
     fill({left + corner, bottom - 1, right - corner, bottom}, edge);
     fill({left, top + 1, left + 1, bottom - 1}, edge);
@@ -202,13 +202,13 @@ void DrawingContext::stretchBlock(const Rect& to, const DrawingContext& source, 
 }
 
 void DrawingContext::drawText(std::string_view text, const Rect& rect, uint32_t format) {
-    if (!font_ || font_->isNull())
+    if (!m_font || m_font->isNull())
         return;
     Target out = target();
     Rect area = visible(out, rect);
     if (area.isEmpty())
         return;
-    int32_t lineHeight = font_->cellHeight();
+    int32_t lineHeight = m_font->cellHeight();
     bool singleLine = (format & DT_SINGLELINE) != 0;
     int32_t top = rect.top;
     if (singleLine && (format & DT_VCENTER))
@@ -219,20 +219,20 @@ void DrawingContext::drawText(std::string_view text, const Rect& rect, uint32_t 
         start = end + 1;
         if (!singleLine && line.ends_with('\r'))
             line.remove_suffix(1);
-        int32_t width = font_->measure(line).width;
+        int32_t width = m_font->measure(line).width;
         int32_t left = rect.left;
         if (format & DT_CENTER)
             left += (rect.width() - width) / 2;
         else if (format & DT_RIGHT)
             left = rect.right - width;
-        if (!transparentText_)
+        if (!m_transparentText)
             fill(Rect{left, top, left + width, top + lineHeight}.intersected(rect),
-                 backgroundColour_.toPixel());
-        font_->drawLine(out.surface, area, {left + out.origin.x, top + font_->ascent() + out.origin.y},
-                        textColour_, line);
+                 m_backgroundColour.toPixel());
+        m_font->drawLine(out.surface, area, {left + out.origin.x, top + m_font->ascent() + out.origin.y},
+                        m_textColour, line);
     }
 }
 
 TextExtent DrawingContext::textExtent(std::string_view text) const {
-    return font_ ? font_->measure(text) : TextExtent{};
+    return m_font ? m_font->measure(text) : TextExtent{};
 }

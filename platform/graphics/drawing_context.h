@@ -22,7 +22,7 @@ public:
     DrawingContext() = default;
     // Draws into `area` of `target` (which it does not own): (0, 0) is the area's top-left pixel, and
     // drawing is cut to the area and to the target. Allocates nothing.
-    DrawingContext(Surface target, Rect area) : target_(target), area_(area) {}
+    DrawingContext(Surface target, Rect area) : m_target(target), m_area(area) {}
 
     // A selected bitmap replaces the context's own target, with (0, 0) at the bitmap's top-left.
     // Each returns what was selected before.
@@ -31,10 +31,10 @@ public:
     Pen selectPen(const Pen& pen);
     Brush selectBrush(const Brush& brush);
 
-    void setTextColour(Colour colour) { textColour_ = colour; }
+    void setTextColour(Colour colour) { m_textColour = colour; }
     // An opaque background fills each line's extent with the background colour before its glyphs.
-    void setTransparentText(bool transparent) { transparentText_ = transparent; }
-    void setBackgroundColour(Colour colour) { backgroundColour_ = colour; }
+    void setTransparentText(bool transparent) { m_transparentText = transparent; }
+    void setBackgroundColour(Colour colour) { m_backgroundColour = colour; }
 
     // Nothing is drawn outside the clip rectangle until it is removed.
     void setClip(const Rect& clip);
@@ -85,15 +85,15 @@ private:
     template <typename RowCopy>
     void transfer(const Rect& to, const DrawingContext& source, Point from, RowCopy copyRow);
 
-    Surface target_;
-    Rect area_;
-    Bitmap* bitmap_ = nullptr;
-    Font* font_ = nullptr;
-    Pen pen_ = blackPen;
-    Brush brush_ = whiteBrush;
-    Colour textColour_;
-    Colour backgroundColour_{255, 255, 255};
-    bool transparentText_ = false;
-    bool clipped_ = false;
-    Rect clip_;
+    Surface m_target;
+    Rect m_area;
+    Bitmap* m_bitmap = nullptr;
+    Font* m_font = nullptr;
+    Pen m_pen = blackPen;
+    Brush m_brush = whiteBrush;
+    Colour m_textColour;
+    Colour m_backgroundColour{255, 255, 255};
+    bool m_transparentText = false;
+    bool m_clipped = false;
+    Rect m_clip;
 };

@@ -1,5 +1,7 @@
 #include "platform/graphics/font.h"
 
+#include "platform/text_encoding.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -88,43 +90,6 @@ bool sizeByCell(FT_Face face, int32_t cellHeight, int32_t& ascent) {
     return true;
 }
 
-constexpr int32_t replacementCharacter = 0xFFFD;
-
-// Advances `at` past one UTF-8 sequence; a malformed one counts as one byte of U+FFFD.
-int32_t nextCodePoint(std::string_view text, size_t& at) {
-    auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    uint8_t lead = byte(at);
-    int32_t length = lead < 0x80                   ? 1
-                     : lead >= 0xC2 && lead < 0xE0 ? 2
-                     : lead >= 0xE0 && lead < 0xF0 ? 3
-                     : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                   : 0;
-    if (length == 1) {
-        ++at;
-        return lead;
-    }
-    if (length == 0 || at + static_cast<size_t>(length) > text.size()) {
-        ++at;
-        return replacementCharacter;
-    }
-    int32_t codePoint = lead & (0x7F >> length);
-    for (int32_t i = 1; i < length; ++i) {
-        uint8_t next = byte(at + static_cast<size_t>(i));
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return replacementCharacter;
-        }
-        codePoint = codePoint << 6 | (next & 0x3F);
-    }
-    constexpr int32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000)) {
-        ++at;
-        return replacementCharacter;
-    }
-    at += static_cast<size_t>(length);
-    return codePoint;
-}
-
 uint8_t mix(uint32_t over, uint32_t under, uint32_t alpha) {
     return static_cast<uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
 }
@@ -132,8 +97,8 @@ uint8_t mix(uint32_t over, uint32_t under, uint32_t alpha) {
 } // namespace
 
 Font::~Font() {
-    if (face_)
-        FT_Done_Face(face_);
+    if (m_face)
+        FT_Done_Face(m_face);
 }
 
 bool Font::open(const FontRequest& request) {
@@ -165,28 +130,28 @@ bool Font::open(const FontRequest& request) {
         FT_Done_Face(face);
         return false;
     }
-    if (face_)
-        FT_Done_Face(face_);
-    face_ = face;
-    filePath_ = std::move(path);
-    cellHeight_ = request.height;
-    ascent_ = ascent;
-    rasterizations_ = 0;
-    slots_.fill(Glyph{});
-    cachedGlyphs_ = 0;
-    coverage_ = std::move(coverage);
-    coverageUsed_ = 0;
+    if (m_face)
+        FT_Done_Face(m_face);
+    m_face = face;
+    m_filePath = std::move(path);
+    m_cellHeight = request.height;
+    m_ascent = ascent;
+    m_rasterizations = 0;
+    m_slots.fill(Glyph{});
+    m_cachedGlyphs = 0;
+    m_coverage = std::move(coverage);
+    m_coverageUsed = 0;
     return true;
 }
 
 void Font::rasterize(int32_t codePoint, Glyph& glyph) {
-    ++rasterizations_;
+    ++m_rasterizations;
     glyph = Glyph{};
     glyph.codePoint = codePoint;
     // Outlines only: embedded bitmaps of some faces are not antialiased.
-    if (FT_Load_Char(face_, static_cast<FT_ULong>(codePoint), FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0)
+    if (FT_Load_Char(m_face, static_cast<FT_ULong>(codePoint), FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0)
         return;
-    FT_GlyphSlot slot = face_->glyph;
+    FT_GlyphSlot slot = m_face->glyph;
     glyph.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < 0)
@@ -201,25 +166,25 @@ void Font::rasterize(int32_t codePoint, Glyph& glyph) {
 
 const Font::Glyph& Font::glyph(int32_t codePoint) {
     size_t at = (static_cast<uint32_t>(codePoint) * 2654435761u) % slotCount;
-    while (slots_[at].codePoint != -1) {
-        if (slots_[at].codePoint == codePoint)
-            return slots_[at];
+    while (m_slots[at].codePoint != -1) {
+        if (m_slots[at].codePoint == codePoint)
+            return m_slots[at];
         at = (at + 1) % slotCount;
     }
-    rasterize(codePoint, uncached_);
-    size_t bytes = static_cast<size_t>(uncached_.width) * static_cast<size_t>(uncached_.rows);
-    if (cachedGlyphs_ == maxCachedGlyphs || bytes > coverageCapacity - coverageUsed_)
-        return uncached_;
-    Glyph& kept = slots_[at];
-    kept = uncached_;
-    uint8_t* store = coverage_.get() + coverageUsed_;
+    rasterize(codePoint, m_uncached);
+    size_t bytes = static_cast<size_t>(m_uncached.width) * static_cast<size_t>(m_uncached.rows);
+    if (m_cachedGlyphs == maxCachedGlyphs || bytes > coverageCapacity - m_coverageUsed)
+        return m_uncached;
+    Glyph& kept = m_slots[at];
+    kept = m_uncached;
+    uint8_t* store = m_coverage.get() + m_coverageUsed;
     for (int32_t row = 0; row < kept.rows; ++row)
         std::memcpy(store + row * kept.width, kept.coverage + row * kept.pitch,
                     static_cast<size_t>(kept.width));
     kept.coverage = store;
     kept.pitch = kept.width;
-    coverageUsed_ += bytes;
-    ++cachedGlyphs_;
+    m_coverageUsed += bytes;
+    ++m_cachedGlyphs;
     return kept;
 }
 
@@ -229,7 +194,7 @@ TextExtent Font::measure(std::string_view text) {
     int32_t width = 0;
     for (size_t at = 0; at < text.size();)
         width += glyph(nextCodePoint(text, at)).advance;
-    return {width, cellHeight_};
+    return {width, m_cellHeight};
 }
 
 void Font::drawLine(const Surface& target, const Rect& clip, Point origin, Colour colour,

@@ -41,13 +41,13 @@ public:
     // fallback. False, with the font unchanged, when no face could be loaded or the height is not
     // positive.
     bool open(const FontRequest& request);
-    bool isNull() const { return face_ == nullptr; }
+    bool isNull() const { return m_face == nullptr; }
 
     // The font file in use, empty for a null font.
-    std::string_view filePath() const { return filePath_; }
-    int32_t cellHeight() const { return cellHeight_; }
+    std::string_view filePath() const { return m_filePath; }
+    int32_t cellHeight() const { return m_cellHeight; }
     // Pixels from the top of the cell to the baseline.
-    int32_t ascent() const { return ascent_; }
+    int32_t ascent() const { return m_ascent; }
     TextExtent measure(std::string_view text);
 
     // Blends one line of text in `colour` onto `target`. `origin` is the left end of the baseline in
@@ -56,7 +56,7 @@ public:
                   std::string_view text);
 
     // How many glyphs have been rasterized since the font was opened; a cached glyph adds nothing.
-    int64_t rasterizations() const { return rasterizations_; }
+    int64_t rasterizations() const { return m_rasterizations; }
 
 private:
     struct Glyph {
@@ -78,14 +78,14 @@ private:
     // Renders into FreeType's glyph slot; `glyph` points into it.
     void rasterize(int32_t codePoint, Glyph& glyph);
 
-    struct FT_FaceRec_* face_ = nullptr;
-    std::string filePath_;
-    int32_t cellHeight_ = 0;
-    int32_t ascent_ = 0;
-    int64_t rasterizations_ = 0;
-    std::array<Glyph, slotCount> slots_{};
-    size_t cachedGlyphs_ = 0;
-    std::unique_ptr<uint8_t[]> coverage_;
-    size_t coverageUsed_ = 0;
-    Glyph uncached_;
+    struct FT_FaceRec_* m_face = nullptr;
+    std::string m_filePath;
+    int32_t m_cellHeight = 0;
+    int32_t m_ascent = 0;
+    int64_t m_rasterizations = 0;
+    std::array<Glyph, slotCount> m_slots{};
+    size_t m_cachedGlyphs = 0;
+    std::unique_ptr<uint8_t[]> m_coverage;
+    size_t m_coverageUsed = 0;
+    Glyph m_uncached;
 };

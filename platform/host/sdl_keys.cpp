@@ -1,6 +1,7 @@
 #include "platform/host/sdl_keys.h"
 
 #include "platform/messages.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -33,39 +34,9 @@ constexpr KeyRun keyTable[] = {
 bool onScreen(int32_t x, int32_t y) { return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight; }
 
 void appendText(const char* utf8, std::vector<InputEvent>& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        uint32_t code = 0;
-        int32_t extra = 0;
-        if (*p < 0x80) {
-            code = *p;
-        } else if ((*p & 0xE0) == 0xC0) {
-            code = *p & 0x1Fu;
-            extra = 1;
-        } else if ((*p & 0xF0) == 0xE0) {
-            code = *p & 0x0Fu;
-            extra = 2;
-        } else if ((*p & 0xF8) == 0xF0) {
-            code = *p & 0x07u;
-            extra = 3;
-        } else {
-            ++p;
-            continue;
-        }
-        ++p;
-        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p)
-            code = code << 6 | (*p & 0x3Fu);
-        if (extra > 0)
-            continue;
+    for (char16_t unit : utf16FromUtf8(utf8)) {
         InputEvent event{InputEvent::Kind::Character};
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            event.character = static_cast<uint16_t>(0xD800 + (code >> 10));
-            out.push_back(event);
-            event.character = static_cast<uint16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            event.character = static_cast<uint16_t>(code);
-        }
+        event.character = unit;
         out.push_back(event);
     }
 }

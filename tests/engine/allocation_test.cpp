@@ -10,7 +10,7 @@ using AllocationTest = GameTest;
 TEST_F(AllocationTest, SteadyPlayAllocatesNothingButOneRowClearEffectPerClearedRow) {
     options.junkRows = 1;
     start(0, 11);
-    game.pieceCount = 95; // a junk row rises among the pieces below
+    edit([](GameRecord& g) { g.pieceCount = 95; }); // a junk row rises among the pieces below
     // The host keeps a record of every sound and a copy of the screen shown before a waiting one:
     // let them grow now, not in the measured window.
     for (int32_t i = 0; i < 1000; ++i)
@@ -21,26 +21,26 @@ TEST_F(AllocationTest, SteadyPlayAllocatesNothingButOneRowClearEffectPerClearedR
     int32_t effectsMade = 0;
     auto play = [&](int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
-            const bool hadEffect = game.rowClearEffect != nullptr;
+            const bool hadEffect = game.rowClearEffect() != nullptr;
             tick();
-            effectsMade += !hadEffect && game.rowClearEffect;
+            effectsMade += !hadEffect && game.rowClearEffect();
         }
     };
     const int32_t pieces = 12;
     startCountingAllocations();
     for (int32_t piece = 0; piece < pieces; ++piece) {
-        while (game.state != GameState::Spawning)
+        while (game.record().state != GameState::Spawning)
             play(1);
         fillRow(18, {4, 5});
         fillRow(19, {4, 5});
-        game.next.load(shapeO, shapeO);
+        edit([&](GameRecord& g) { g.next.load(shapeO, shapeO); });
         play(12);
         press(keys.rotateCW);
         press(keys.moveLeft);
         game.onKeyDown(keys.moveRight, false);
         play(15);
         game.onKeyUp(keys.moveRight);
-        while (game.current.column > 3)
+        while (game.record().current.column > 3)
             press(keys.moveLeft);
         if (piece % 2 == 0) {
             press(keys.dropPiece);
@@ -48,21 +48,21 @@ TEST_F(AllocationTest, SteadyPlayAllocatesNothingButOneRowClearEffectPerClearedR
         } else {
             game.onKeyDown(keys.dropPiece, false);
             host.setKeyHeld(keys.dropPiece, true);
-            while (game.state == GameState::Falling)
+            while (game.record().state == GameState::Falling)
                 play(1);
             host.setKeyHeld(keys.dropPiece, false);
             game.onKeyUp(keys.dropPiece);
         }
     }
-    while (game.state != GameState::Spawning)
+    while (game.record().state != GameState::Spawning)
         play(1);
     const int64_t allocations = stopCountingAllocations();
 
     EXPECT_EQ(effectsMade, 2 * pieces);
     EXPECT_EQ(allocations, effectsMade);
-    EXPECT_GE(game.pieceCount, 100) << "a junk row came";
-    EXPECT_GE(game.level, 12) << "the level rose";
-    EXPECT_EQ(game.lines, 2 * pieces);
+    EXPECT_GE(game.record().pieceCount, 100) << "a junk row came";
+    EXPECT_GE(game.record().level, 12) << "the level rose";
+    EXPECT_EQ(game.record().lines, 2 * pieces);
 }
 
 } // namespace

@@ -13,7 +13,13 @@ std::vector<ShrunkRow> scattered(int32_t row, int32_t d, int32_t percent) {
             {row, -d, -d, percent, TileStyle::Bright}};
 }
 
-using RowClearEffectTest = GameTest;
+class EffectTest : public GameTest {
+protected:
+    // The well and hidden rows the effects work on, as the game screen hands them over.
+    GameRecord position;
+};
+
+using RowClearEffectTest = EffectTest;
 
 TEST_F(RowClearEffectTest, AnOrdinaryRowShrinksAndSlidesRightInFiveFrames) {
     RowClearEffect effect(12, false);
@@ -24,7 +30,7 @@ TEST_F(RowClearEffectTest, AnOrdinaryRowShrinksAndSlidesRightInFiveFrames) {
     for (const ShrunkRow& frame : frames) {
         ASSERT_FALSE(effect.isFinished());
         view.shrunkRows.clear();
-        effect.drawStep(game);
+        effect.drawStep(view, position.playfield);
         EXPECT_EQ(view.shrunkRows, std::vector<ShrunkRow>{frame});
     }
     EXPECT_TRUE(effect.isFinished());
@@ -38,7 +44,7 @@ TEST_F(RowClearEffectTest, AFourthRowBurstsIntoFourBrightCopiesForThirteenFrames
     for (int32_t d : distances) {
         ASSERT_FALSE(effect.isFinished());
         view.shrunkRows.clear();
-        effect.drawStep(game);
+        effect.drawStep(view, position.playfield);
         EXPECT_EQ(view.shrunkRows, scattered(19, d, percent));
         percent -= 8;
     }
@@ -50,13 +56,13 @@ TEST_F(RowClearEffectTest, ARowOutsideTheWellIsFinishedAtOnceAndDrawsNothing) {
     for (int32_t row : {-1, 20}) {
         RowClearEffect effect(row, false);
         EXPECT_TRUE(effect.isFinished());
-        effect.drawStep(game);
+        effect.drawStep(view, position.playfield);
         EXPECT_TRUE(view.shrunkRows.empty());
         EXPECT_EQ(effect.percent, 100);
     }
 }
 
-using GameOverEffectTest = GameTest;
+using GameOverEffectTest = EffectTest;
 
 TEST_F(GameOverEffectTest, TheLevelReachedSetsHowFarARowFliesOnItsLastVisibleFrame) {
     struct Case {
@@ -76,19 +82,18 @@ TEST_F(GameOverEffectTest, TheLevelReachedSetsHowFarARowFliesOnItsLastVisibleFra
         GameOverEffect effect;
         effect.reset(c.level);
         for (int32_t step = 0; step < 7; ++step)
-            effect.step(game);
+            effect.step(view, position.playfield, position.hiddenRows);
         view.shrunkRows.clear();
-        effect.step(game); // row 0 at 80, row 1 at 60, ...
+        effect.step(view, position.playfield, position.hiddenRows); // row 0 at 80, row 1 at 60, ...
         const std::vector<ShrunkRow> row0(view.shrunkRows.begin(), view.shrunkRows.begin() + c.lastVisible.size());
         EXPECT_EQ(row0, c.lastVisible);
     }
 }
 
 TEST_F(GameOverEffectTest, RowsDissolveTopFirstTwoStepsApartAndTheWholeWellTakes49Steps) {
-    start();
-    game.playfield.setCell(6, 3, 2);
+    position.playfield.setCell(6, 3, 2);
     for (int32_t row = 15; row < wellRows; ++row)
-        fillRow(row, {row - 10});
+        fillRowIn(position, row, 2, {row - 10});
     GameOverEffect effect;
     effect.reset(5);
     std::vector<int32_t> bounces;
@@ -96,26 +101,26 @@ TEST_F(GameOverEffectTest, RowsDissolveTopFirstTwoStepsApartAndTheWholeWellTakes
     for (; !effect.isFinished() && steps < 100; ++steps) {
         view.shrunkRows.clear();
         const int32_t started = effect.rowsStarted;
-        if (effect.step(game))
+        if (effect.step(view, position.playfield, position.hiddenRows))
             bounces.push_back(steps);
         if (steps % 2 == 0 && steps < 40) {
             EXPECT_EQ(effect.rowsStarted, started + 1);
-            EXPECT_EQ(game.hiddenRows[static_cast<size_t>(steps / 2)], 1) << "row " << steps / 2 << " begins";
+            EXPECT_EQ(position.hiddenRows[static_cast<size_t>(steps / 2)], 1) << "row " << steps / 2 << " begins";
         }
         for (int32_t row = 0; row < wellRows; ++row) {
             const bool gone = steps >= 2 * row + 9;
             EXPECT_EQ(effect.progress[static_cast<size_t>(row)] == 100, gone) << "row " << row << " step " << steps;
             for (int32_t column = 0; gone && column < wellColumns; ++column)
-                EXPECT_EQ(game.playfield.cellAt(column, row), emptyCell) << "row " << row << " step " << steps;
+                EXPECT_EQ(position.playfield.cellAt(column, row), emptyCell) << "row " << row << " step " << steps;
         }
     }
     EXPECT_EQ(steps, 49);
     EXPECT_EQ(effect.stepCount, 49);
     EXPECT_TRUE(view.shrunkRows.empty()) << "the last step finds nothing dissolving";
     EXPECT_EQ(bounces, (std::vector<int32_t>{15, 39, 41, 43, 45, 47})) << "only rows that held blocks are heard";
-    EXPECT_EQ(game.playfield.cells, Playfield{}.cells);
+    EXPECT_EQ(position.playfield.cells, Playfield{}.cells);
 
-    effect.step(game);
+    effect.step(view, position.playfield, position.hiddenRows);
     EXPECT_TRUE(effect.isFinished()) << "stays finished until the next reset";
     effect.reset(3);
     EXPECT_FALSE(effect.isFinished());
@@ -129,7 +134,7 @@ TEST_F(GameOverEffectTest, EachRowShrinksInTenthsAndIsDrawnWithItsOwnPlaceInTheW
     std::vector<int32_t> row4Sizes;
     for (int32_t step = 0; step < 49; ++step) {
         view.shrunkRows.clear();
-        effect.step(game);
+        effect.step(view, position.playfield, position.hiddenRows);
         for (const ShrunkRow& drawn : view.shrunkRows) {
             if (drawn.row == 4)
                 row4Sizes.push_back(drawn.percent);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-void RecordingView::redraw(DrawingContext* target, bool copyToWindow, bool wellOnly, int32_t skipRow) {
+void RecordingView::redraw(const GameRecord&, DrawingContext* target, bool copyToWindow, bool wellOnly,
+                           int32_t skipRow) {
     if (recording)
         redraws.push_back({target, copyToWindow, wellOnly, skipRow});
 }
@@ -13,7 +14,8 @@ void RecordingView::present(DrawingContext* target, bool wellOnly) {
         presents.push_back({target, wellOnly});
 }
 
-void RecordingView::drawShrunkRow(int32_t row, int32_t dx, int32_t dy, int32_t percent, TileStyle style) {
+void RecordingView::drawShrunkRow(const Playfield&, int32_t row, int32_t dx, int32_t dy, int32_t percent,
+                                  TileStyle style) {
     if (recording)
         shrunkRows.push_back({row, dx, dy, percent, style});
 }
@@ -29,6 +31,18 @@ void RecordingView::clear() {
     presents.clear();
     shrunkRows.clear();
     levelsChosen.clear();
+}
+
+std::vector<RecordingView::Shown> RecordingView::shown() const {
+    std::vector<Shown> result;
+    for (const Redraw& r : redraws)
+        result.push_back(!r.copyToWindow ? Shown::nothing : r.wellOnly ? Shown::well : Shown::screen);
+    return result;
+}
+
+std::ostream& operator<<(std::ostream& out, RecordingView::Shown s) {
+    constexpr const char* names[] = {"nothing", "the well", "the screen"};
+    return out << names[static_cast<int32_t>(s)];
 }
 
 std::ostream& operator<<(std::ostream& out, const RecordingView::Redraw& r) {
@@ -70,36 +84,26 @@ void GameTest::ticks(int32_t count) {
 }
 
 bool GameTest::tickUntil(GameState wanted, int32_t limit) {
-    for (int32_t i = 0; i < limit && game.state != wanted; ++i)
+    for (int32_t i = 0; i < limit && game.record().state != wanted; ++i)
         tick();
-    return game.state == wanted;
+    return game.record().state == wanted;
 }
 
 void GameTest::placePiece(PieceShape shape, int32_t column, int32_t row, int32_t turns) {
-    Piece& piece = game.current;
-    piece.load(shape, static_cast<TileColour>(shape));
-    piece.row = 10; // room to turn in
-    for (int32_t i = 0; i < turns; ++i)
-        piece.rotateClockwise(Playfield{});
-    piece.column = column;
-    piece.row = row;
-    game.updatePreview();
-    game.state = GameState::Falling;
-    game.delayTicks = 0;
+    edit([&](GameRecord& g) { placePieceIn(g, shape, column, row, turns); });
 }
 
 void GameTest::fillRow(int32_t row, std::initializer_list<int32_t> gaps) {
-    for (int32_t column = 0; column < wellColumns; ++column)
-        game.playfield.setCell(column, row, 2);
-    for (int32_t column : gaps)
-        game.playfield.setCell(column, row, emptyCell);
+    edit([&](GameRecord& g) { fillRowIn(g, row, 2, gaps); });
 }
 
 void GameTest::loseTheGame() {
     for (int32_t row = 0; row < wellRows; ++row)
         fillRow(row, {0});
-    game.state = GameState::Spawning;
-    game.delayTicks = 0;
+    edit([](GameRecord& g) {
+        g.state = GameState::Spawning;
+        g.delayTicks = 0;
+    });
     tick();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/game_screen.h"
 #include "settings/control_keys.h"
 #include "settings/game_options.h"
+#include "tests/support/game_position.h"
 #include "tests/support/platform_fixture.h"
 
 #include <initializer_list>
@@ -20,6 +21,8 @@ public:
         int32_t skipRow;
         bool operator==(const Redraw&) const = default;
     };
+    // What a redraw put on the window.
+    enum class Shown { nothing, well, screen };
     struct Present {
         DrawingContext* target;
         bool wellOnly;
@@ -34,13 +37,17 @@ public:
         bool operator==(const ShrunkRow&) const = default;
     };
 
-    void redraw(DrawingContext* target, bool copyToWindow, bool wellOnly, int32_t skipRow) override;
+    void redraw(const GameRecord& game, DrawingContext* target, bool copyToWindow, bool wellOnly,
+                int32_t skipRow) override;
     void present(DrawingContext* target, bool wellOnly) override;
-    void drawShrunkRow(int32_t row, int32_t dx, int32_t dy, int32_t percent, TileStyle style) override;
+    void drawShrunkRow(const Playfield& playfield, int32_t row, int32_t dx, int32_t dy, int32_t percent,
+                       TileStyle style) override;
     void forgetLevelPicture() override { ++forgotLevelPicture; }
     bool chooseLevelBackground(int32_t level) override;
     void releaseDrawing() override { ++released; }
     void clear();
+    // What each redraw since the last clear showed, in order.
+    std::vector<Shown> shown() const;
 
     // Off: nothing is recorded, so that the view itself allocates nothing.
     bool recording = true;
@@ -57,6 +64,7 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const RecordingView::Redraw& r);
 std::ostream& operator<<(std::ostream& out, const RecordingView::Present& p);
+std::ostream& operator<<(std::ostream& out, RecordingView::Shown s);
 std::ostream& operator<<(std::ostream& out, const RecordingView::ShrunkRow& s);
 
 class GameTest : public PlatformTest {
@@ -66,6 +74,10 @@ protected:
     ~GameTest() override;
 
     void start(int32_t junkRowCount = 0, int32_t startLevel = 1);
+    template <typename Change>
+    void edit(Change change) {
+        editGame(game, change);
+    }
     // One timer period passes, then the game's timer fires.
     void tick();
     void ticks(int32_t count);

@@ -4,7 +4,7 @@
 
 namespace {
 
-using Redraw = RecordingView::Redraw;
+using Shown = RecordingView::Shown;
 
 class GameInputTest : public GameTest {
 protected:
@@ -47,12 +47,12 @@ TEST_F(GameInputTest, AHeldMoveKeyRepeatsCloserAndCloserUntilItMovesEveryTick) {
         start(0, c.level);
         placeStandingI();
         game.onKeyDown(VK_RIGHT, false);
-        EXPECT_EQ(game.current.column, -1) << "the key-down itself moves";
+        EXPECT_EQ(game.record().current.column, -1) << "the key-down itself moves";
         std::vector<int32_t> moves;
         for (int32_t fallingTick = 1; fallingTick <= 22; ++fallingTick) {
-            const int32_t column = game.current.column;
+            const int32_t column = game.record().current.column;
             tick();
-            if (game.current.column != column)
+            if (game.record().current.column != column)
                 moves.push_back(fallingTick);
         }
         EXPECT_EQ(moves, c.moveTicks);
@@ -60,7 +60,7 @@ TEST_F(GameInputTest, AHeldMoveKeyRepeatsCloserAndCloserUntilItMovesEveryTick) {
         game.onKeyUp(VK_RIGHT);
         placeStandingI();
         ticks(20);
-        EXPECT_EQ(game.current.column, -2) << "no repeat after the key-up";
+        EXPECT_EQ(game.record().current.column, -2) << "no repeat after the key-up";
     }
 }
 
@@ -68,54 +68,56 @@ TEST_F(GameInputTest, RepeatsCountOnlyFallingTicksPastTheEntryDelay) {
     start();
     placeStandingI();
     game.onKeyDown(VK_RIGHT, false);
-    game.delayTicks = 8;
+    edit([&](GameRecord& g) { g.delayTicks = 8; });
     ticks(8);
-    EXPECT_EQ(game.rightRepeatCount, 0);
+    EXPECT_EQ(game.record().rightRepeatCount, 0);
     ticks(7);
-    EXPECT_EQ(game.rightRepeatCount, 7);
-    EXPECT_EQ(game.current.column, 0) << "the first repeat came on the seventh falling tick";
+    EXPECT_EQ(game.record().rightRepeatCount, 7);
+    EXPECT_EQ(game.record().current.column, 0) << "the first repeat came on the seventh falling tick";
 }
 
 TEST_F(GameInputTest, AKeyAssignedToTwoActionsPerformsTheEarlierOne) {
     keys.moveRight = keys.rotateCCW;
     start();
     placePiece(shapeT, 3, 5);
-    const Piece before = game.current;
+    const Piece before = game.record().current;
     game.onKeyDown(keys.rotateCCW, false);
-    EXPECT_EQ(game.current.column, before.column);
-    EXPECT_NE(game.current.cells, before.cells);
-    EXPECT_EQ(game.rightRepeatInterval, 0);
+    EXPECT_EQ(game.record().current.column, before.column);
+    EXPECT_NE(game.record().current.cells, before.cells);
+    EXPECT_EQ(game.record().rightRepeatInterval, 0);
 }
 
 TEST_F(GameInputTest, MovesAndTurnsRedrawTheWellAndAFailedOneStartsAGraceOnlyIfNoneRuns) {
     start();
     tick();
-    game.current = Piece{};
-    game.current.load(shapeI, shapeI);
-    ASSERT_TRUE(game.current.placeAtSpawn(game.playfield));
+    edit([&](GameRecord& g) {
+        g.current = Piece{};
+        g.current.load(shapeI, shapeI);
+        ASSERT_TRUE(g.current.placeAtSpawn(g.playfield));
+    });
     view.clear();
 
     game.onKeyDown(keys.rotateCW, false);
-    EXPECT_EQ(game.current.cells, [] {
+    EXPECT_EQ(game.record().current.cells, [] {
         Piece lying;
         lying.load(shapeI, shapeI);
         return lying.cells;
     }()) << "an I lying in row 0 cannot stand up";
-    EXPECT_EQ(game.lockGraceTicks, 10);
-    EXPECT_EQ(game.lockGraceStart, tickCount());
-    EXPECT_EQ(view.redraws, (std::vector<Redraw>{{nullptr, true, true, -1}}));
+    EXPECT_EQ(game.record().lockGraceTicks, 10);
+    EXPECT_EQ(game.record().lockGraceStart, tickCount());
+    EXPECT_EQ(view.shown(), std::vector<Shown>{Shown::well});
 
     const uint32_t graceStart = tickCount();
-    game.delayTicks = 0;
+    edit([&](GameRecord& g) { g.delayTicks = 0; });
     ticks(2);
     game.onKeyDown(keys.rotateCCW, false);
-    EXPECT_EQ(game.lockGraceTicks, 8) << "a running grace is not renewed by a failure";
+    EXPECT_EQ(game.record().lockGraceTicks, 8) << "a running grace is not renewed by a failure";
     game.onKeyDown(keys.moveLeft, false);
-    EXPECT_EQ(game.current.column, 2);
-    EXPECT_EQ(game.lockGraceTicks, 10) << "a success renews it";
-    EXPECT_EQ(game.lockGraceStart, graceStart);
-    EXPECT_EQ(game.preview.column, 2);
-    EXPECT_EQ(game.preview.row, 18);
+    EXPECT_EQ(game.record().current.column, 2);
+    EXPECT_EQ(game.record().lockGraceTicks, 10) << "a success renews it";
+    EXPECT_EQ(game.record().lockGraceStart, graceStart);
+    EXPECT_EQ(game.record().preview.column, 2);
+    EXPECT_EQ(game.record().preview.row, 18);
 }
 
 TEST_F(GameInputTest, TheDropKeyStepsOnceOrDropsToTheBottomWhenPressedTwiceWithin250Ms) {
@@ -131,22 +133,22 @@ TEST_F(GameInputTest, TheDropKeyStepsOnceOrDropsToTheBottomWhenPressedTwiceWithi
         placePiece(shapeT, 3, 0);
         if (!c.pressOnceDrop) {
             press(keys.dropPiece);
-            EXPECT_EQ(game.current.row, 1);
-            EXPECT_EQ(game.lastDropTime, tickCount());
+            EXPECT_EQ(game.record().current.row, 1);
+            EXPECT_EQ(game.record().lastDropTime, tickCount());
             host.advance(c.gapMs);
         }
         view.clear();
         press(keys.dropPiece);
         if (c.secondDropsToTheBottom) {
-            EXPECT_EQ(game.current.shape, -1);
-            EXPECT_EQ(game.playfield.cellAt(5, 19), shapeT);
-            EXPECT_EQ(game.lastDropTime, 0u);
-            EXPECT_EQ(game.score, 5);
+            EXPECT_EQ(game.record().current.shape, -1);
+            EXPECT_EQ(game.record().playfield.cellAt(5, 19), shapeT);
+            EXPECT_EQ(game.record().lastDropTime, 0u);
+            EXPECT_EQ(game.record().score, 5);
             const size_t rowsFallen = c.pressOnceDrop ? 17 : 16;
-            EXPECT_EQ(view.redraws, std::vector<Redraw>(rowsFallen + 1, Redraw{nullptr, true, true, -1}));
+            EXPECT_EQ(view.shown(), std::vector<Shown>(rowsFallen + 1, Shown::well));
         } else {
-            EXPECT_EQ(game.current.row, 2);
-            EXPECT_EQ(view.redraws, (std::vector<Redraw>{{nullptr, true, true, -1}}));
+            EXPECT_EQ(game.record().current.row, 2);
+            EXPECT_EQ(view.shown(), std::vector<Shown>{Shown::well});
         }
     }
 }
@@ -155,11 +157,11 @@ TEST_F(GameInputTest, TheDropKeyLocksARestingPieceAtOnceEvenDuringAGrace) {
     start();
     placePiece(shapeO, 3, 17);
     press(keys.moveLeft);
-    ASSERT_EQ(game.lockGraceTicks, 10);
+    ASSERT_EQ(game.record().lockGraceTicks, 10);
     press(keys.dropPiece);
-    EXPECT_EQ(game.current.shape, -1);
-    EXPECT_EQ(game.lockGraceTicks, 0);
-    EXPECT_EQ(game.playfield.cellAt(3, 19), shapeO);
+    EXPECT_EQ(game.record().current.shape, -1);
+    EXPECT_EQ(game.record().lockGraceTicks, 0);
+    EXPECT_EQ(game.record().playfield.cellAt(3, 19), shapeO);
 }
 
 TEST_F(GameInputTest, AHardDropThatFillsARowRedrawsTheWholeScreen) {
@@ -169,8 +171,8 @@ TEST_F(GameInputTest, AHardDropThatFillsARowRedrawsTheWholeScreen) {
     placePiece(shapeO, 3, 0);
     view.clear();
     press(keys.dropPiece);
-    EXPECT_EQ(game.state, GameState::ClearingRow);
-    EXPECT_EQ(view.redraws.back(), (Redraw{nullptr, true, false, -1}));
+    EXPECT_EQ(game.record().state, GameState::ClearingRow);
+    EXPECT_EQ(view.shown().back(), Shown::screen);
 }
 
 TEST_F(GameInputTest, AHeldDropKeyPullsPiecesDownEveryTickAndRefusesOtherKeys) {
@@ -180,29 +182,29 @@ TEST_F(GameInputTest, AHeldDropKeyPullsPiecesDownEveryTickAndRefusesOtherKeys) {
     host.setKeyHeld(keys.moveRight, true);
     game.onKeyDown(keys.dropPiece, false);
     host.setKeyHeld(keys.dropPiece, true);
-    ASSERT_EQ(game.current.row, 1);
+    ASSERT_EQ(game.record().current.row, 1);
 
     game.onKeyDown(keys.rotateCW, false);
-    EXPECT_EQ(game.lockGraceTicks, 0) << "refused while the drop key is held";
+    EXPECT_EQ(game.record().lockGraceTicks, 0) << "refused while the drop key is held";
     ticks(6);
-    EXPECT_EQ(game.current.row, 7);
-    EXPECT_EQ(game.current.column, -2 + 1 + 0) << "no repeat yet";
+    EXPECT_EQ(game.record().current.row, 7);
+    EXPECT_EQ(game.record().current.column, -2 + 1 + 0) << "no repeat yet";
     ticks(1);
-    EXPECT_EQ(game.current.column, 0) << "the held move key still repeats";
+    EXPECT_EQ(game.record().current.column, 0) << "the held move key still repeats";
 
     game.onKeyUp(keys.moveRight);
-    EXPECT_TRUE(game.dropHeld) << "another key's release finds the drop key still down";
-    const int32_t pieces = game.pieceCount;
+    EXPECT_TRUE(game.record().dropHeld) << "another key's release finds the drop key still down";
+    const int32_t pieces = game.record().pieceCount;
     ASSERT_TRUE(tickUntil(GameState::Spawning));
-    EXPECT_EQ(game.pieceCount, pieces + 1);
+    EXPECT_EQ(game.record().pieceCount, pieces + 1);
     ticks(9);
-    const int32_t row = game.current.row;
+    const int32_t row = game.record().current.row;
     tick();
-    EXPECT_EQ(game.current.row, row + 1) << "the next piece is pulled down too";
+    EXPECT_EQ(game.record().current.row, row + 1) << "the next piece is pulled down too";
 
     host.setKeyHeld(keys.dropPiece, false);
     game.onKeyUp(keys.dropPiece);
-    EXPECT_FALSE(game.dropHeld);
+    EXPECT_FALSE(game.record().dropHeld);
 }
 
 TEST_F(GameInputTest, RefusedKeyDownsChangeNothing) {
@@ -224,15 +226,17 @@ TEST_F(GameInputTest, RefusedKeyDownsChangeNothing) {
         SCOPED_TRACE(c.name);
         start();
         placePiece(shapeT, 3, 5);
-        game.state = c.state;
-        game.dropHeld = c.dropHeld;
-        const Piece before = game.current;
+        edit([&](GameRecord& g) {
+            g.state = c.state;
+            g.dropHeld = c.dropHeld;
+        });
+        const Piece before = game.record().current;
         view.clear();
         sendMessage(window, WM_KEYDOWN, c.key, c.lParam);
-        EXPECT_EQ(game.current.column, before.column);
-        EXPECT_EQ(game.current.row, before.row);
-        EXPECT_EQ(game.lockGraceTicks, 0);
-        EXPECT_EQ(game.leftRepeatInterval, 0);
+        EXPECT_EQ(game.record().current.column, before.column);
+        EXPECT_EQ(game.record().current.row, before.row);
+        EXPECT_EQ(game.record().lockGraceTicks, 0);
+        EXPECT_EQ(game.record().leftRepeatInterval, 0);
         EXPECT_TRUE(view.redraws.empty());
     }
 }
@@ -256,10 +260,10 @@ TEST_F(GameInputTest, WhilePausedAnyKeyOrTapOnlyResumes) {
         start();
         placePiece(shapeT, 3, 5);
         game.pause();
-        ASSERT_TRUE(game.paused);
+        ASSERT_TRUE(game.record().paused);
         sendMessage(window, c.message, c.wParam, c.lParam);
-        EXPECT_FALSE(game.paused);
-        EXPECT_EQ(game.current.column, 3);
+        EXPECT_FALSE(game.record().paused);
+        EXPECT_EQ(game.record().current.column, 3);
         EXPECT_TRUE(timerRunning());
     }
 }
@@ -283,10 +287,10 @@ TEST_F(GameInputTest, LosingTheScreenPausesAndComingBackDoesNotResume) {
         tick();
         associateAppButton(VK_APP1, window);
         sendMessage(window, c.message, c.wParam, 0);
-        EXPECT_TRUE(game.paused);
+        EXPECT_TRUE(game.record().paused);
         EXPECT_EQ(appButtonOwner(VK_APP1), c.message == WM_ACTIVATE ? noWindow : window);
         sendMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
-        EXPECT_TRUE(game.paused);
+        EXPECT_TRUE(game.record().paused);
         EXPECT_EQ(appButtonOwner(VK_APP1), window) << "activation hands the assigned buttons back";
         game.unpause();
     }
@@ -298,9 +302,9 @@ TEST_F(GameInputTest, ApplicationButtonCharactersActLikeKeysAndOtherCharactersDo
     placePiece(shapeT, 3, 5);
     sendMessage(window, WM_CHAR, 'a', 1);
     sendMessage(window, WM_CHAR, VK_APP1 + 1, 1);
-    EXPECT_EQ(game.current.column, 3);
+    EXPECT_EQ(game.record().current.column, 3);
     sendMessage(window, WM_CHAR, VK_APP1 + 2, 1);
-    EXPECT_EQ(game.current.column, 2);
+    EXPECT_EQ(game.record().current.column, 2);
 }
 
 TEST_F(GameInputTest, ALostGameEndsWithActionReturnOrATapPostingLevelAndScore) {
@@ -319,9 +323,9 @@ TEST_F(GameInputTest, ALostGameEndsWithActionReturnOrATapPostingLevelAndScore) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (animationOver ? " after the animation" : " during it"));
             start(0, 12);
-            game.score = 4321;
+            edit([&](GameRecord& g) { g.score = 4321; });
             loseTheGame();
-            ASSERT_EQ(game.state, GameState::GameOver);
+            ASSERT_EQ(game.record().state, GameState::GameOver);
             if (animationOver) {
                 while (timerRunning())
                     tick();

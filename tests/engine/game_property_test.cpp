@@ -38,10 +38,10 @@ TEST_F(GamePropertyTest, RandomKeysToTheEndOfManyGamesKeepThePiecesInTheWellAndT
         // A pit under the entry columns, which a piece of three blocks across fills a row of.
         for (int32_t row = 16; gameNumber % 2 == 1 && row < wellRows; ++row)
             fillRow(row, {4, 5, 6});
-        int32_t score = game.score;
-        int32_t lines = game.lines;
-        int32_t level = game.level;
-        for (int32_t t = 0; t < 50000 && (game.paused || timerRunning()); ++t) {
+        int32_t score = game.record().score;
+        int32_t lines = game.record().lines;
+        int32_t level = game.record().level;
+        for (int32_t t = 0; t < 50000 && (game.record().paused || timerRunning()); ++t) {
             const auto roll = random() % 100;
             const size_t action = random() % 5;
             if (roll < 12) {
@@ -54,34 +54,34 @@ TEST_F(GamePropertyTest, RandomKeysToTheEndOfManyGamesKeepThePiecesInTheWellAndT
                 game.onKeyUp(actionKeys[action]);
             } else if (roll == 24) {
                 sendMessage(window, WM_KILLFOCUS, 0, 0);
-            } else if (roll == 25 && game.paused) {
+            } else if (roll == 25 && game.record().paused) {
                 game.onTap();
             }
-            if (!game.paused)
+            if (!game.record().paused)
                 tick();
 
-            if (!game.paused) {
-                for (TileColour cell : game.playfield.cells)
+            if (!game.record().paused) {
+                for (TileColour cell : game.record().playfield.cells)
                     ASSERT_TRUE(cell == emptyCell || cell <= junkColour) << int32_t{cell};
-                if (game.current.shape != -1) {
-                    ASSERT_TRUE(fitsTheWell(game.current, game.playfield)) << "tick " << t;
-                    ASSERT_TRUE(fitsTheWell(game.preview, game.playfield)) << "tick " << t;
-                    ASSERT_GE(game.preview.row, game.current.row);
+                if (game.record().current.shape != -1) {
+                    ASSERT_TRUE(fitsTheWell(game.record().current, game.record().playfield)) << "tick " << t;
+                    ASSERT_TRUE(fitsTheWell(game.record().preview, game.record().playfield)) << "tick " << t;
+                    ASSERT_GE(game.record().preview.row, game.record().current.row);
                 }
-                if (game.state == GameState::Falling) {
-                    ASSERT_EQ(game.playfield.lowestFullRow(), -1) << "a full row outlived its lock";
+                if (game.record().state == GameState::Falling) {
+                    ASSERT_EQ(game.record().playfield.lowestFullRow(), -1) << "a full row outlived its lock";
                 }
             }
-            ASSERT_GE(game.score, score);
-            ASSERT_GE(game.lines, lines);
-            ASSERT_GE(game.level, level);
-            score = game.score;
-            lines = game.lines;
-            level = game.level;
+            ASSERT_GE(game.record().score, score);
+            ASSERT_GE(game.record().lines, lines);
+            ASSERT_GE(game.record().level, level);
+            score = game.record().score;
+            lines = game.record().lines;
+            level = game.record().level;
         }
-        EXPECT_EQ(game.state, GameState::GameOver);
+        EXPECT_EQ(game.record().state, GameState::GameOver);
         EXPECT_FALSE(timerRunning()) << "the game ran to the end of its game-over animation";
-        linesCleared += game.lines;
+        linesCleared += game.record().lines;
     }
     EXPECT_GT(linesCleared, 0) << "the games cleared rows along the way";
 }

@@ -27,7 +27,7 @@ protected:
         for (int32_t row = wellRows - rows; row < wellRows; ++row)
             fillRow(row, {4, 5});
         placePiece(shapeO, 3, 17);
-        game.gravityTicks = 0;
+        edit([&](GameRecord& g) { g.gravityTicks = 0; });
         host.clearSounds();
         tick();
     }
@@ -65,7 +65,7 @@ TEST_F(SoundCueTest, AHardDropNeverWaits) {
         placePiece(shapeO, 3, 0);
         host.clearSounds();
         press(keys.dropPiece);
-        EXPECT_EQ(game.state, fillsARow ? GameState::ClearingRow : GameState::Spawning);
+        EXPECT_EQ(game.record().state, fillsARow ? GameState::ClearingRow : GameState::Spawning);
         EXPECT_EQ(cues(), (Cues{"sndDrop"}));
     }
 }
@@ -82,13 +82,13 @@ TEST_F(SoundCueTest, ALevelRiseIsHeardOnlyWhenTheBackgroundsChangeToADifferentPi
         options.changeBackgrounds = c.changeBackgrounds;
         view.levelPictureChanges = c.differentPicture;
         start(0, 4);
-        game.lines = 9;
+        edit([&](GameRecord& g) { g.lines = 9; });
         lockOInto(1);
         ASSERT_TRUE(tickUntil(GameState::RemovingRow));
         host.clearSounds();
         const uint64_t before = host.time();
         tick();
-        EXPECT_EQ(game.level, 5);
+        EXPECT_EQ(game.record().level, 5);
         EXPECT_EQ(cues(), c.heard ? Cues{"sndLevel+"} : Cues{});
         EXPECT_EQ(host.time(), before + gameTimerPeriodMs + (c.heard ? lengthOf("sndLevel") : 0));
     }
@@ -96,14 +96,14 @@ TEST_F(SoundCueTest, ALevelRiseIsHeardOnlyWhenTheBackgroundsChangeToADifferentPi
 
 TEST_F(SoundCueTest, AJunkRowIsHeardAfterItIsDrawnAndHoldsTheGame) {
     start(0, 11);
-    game.pieceCount = 99;
+    edit([&](GameRecord& g) { g.pieceCount = 99; });
     const uint64_t before = host.time();
     view.clear();
     lockOInto(0);
     EXPECT_EQ(cues(), (Cues{"sndDrop", "sndJunk+"}));
     EXPECT_EQ(host.time(), before + gameTimerPeriodMs + lengthOf("sndJunk"));
     ASSERT_EQ(view.redraws.size(), 2u) << "the junk row's own redraw, then the tick's";
-    EXPECT_EQ(view.redraws.front(), (RecordingView::Redraw{nullptr, true, true, -1}));
+    EXPECT_EQ(view.shown().front(), RecordingView::Shown::well);
 }
 
 TEST_F(SoundCueTest, TheLoseCueHoldsTheGameBeforeTheStackDissolvesRowByRowAudibly) {
@@ -114,7 +114,7 @@ TEST_F(SoundCueTest, TheLoseCueHoldsTheGameBeforeTheStackDissolvesRowByRowAudibl
     EXPECT_EQ(cues(), (Cues{"sndLose+"}));
     EXPECT_EQ(host.time(), before + gameTimerPeriodMs + lengthOf("sndLose"));
     EXPECT_TRUE(view.shrunkRows.empty());
-    EXPECT_EQ(game.gameOverEffect.stepCount, 0);
+    EXPECT_EQ(game.gameOverEffect().stepCount, 0);
 
     while (timerRunning())
         tick();
@@ -127,24 +127,24 @@ TEST_F(SoundCueTest, SoundsAreLookedUpOnceAndAMissingOneAgainAtTheNextGame) {
     start();
     for (int32_t cue = 0; cue < soundCueCount; ++cue) {
         const std::string_view name = soundCueNames[static_cast<size_t>(cue)];
-        EXPECT_EQ(game.soundImages[static_cast<size_t>(cue)].data(), findResource(name, "wave").data()) << name;
+        EXPECT_EQ(game.soundImage(static_cast<SoundCue>(cue)).data(), findResource(name, "wave").data()) << name;
     }
     static const unsigned char heldImage[] = {0};
-    game.soundImages[static_cast<size_t>(SoundCue::sndPop)] = heldImage;
-    game.soundImages[static_cast<size_t>(SoundCue::sndLevel)] = {};
+    game.useSoundImage(SoundCue::sndPop, heldImage);
+    game.useSoundImage(SoundCue::sndLevel, {});
     start();
-    EXPECT_EQ(game.soundImages[static_cast<size_t>(SoundCue::sndPop)].data(), heldImage);
-    EXPECT_EQ(game.soundImages[static_cast<size_t>(SoundCue::sndLevel)].data(), loadSound("SNDLEVEL").data());
+    EXPECT_EQ(game.soundImage(SoundCue::sndPop).data(), heldImage);
+    EXPECT_EQ(game.soundImage(SoundCue::sndLevel).data(), loadSound("SNDLEVEL").data());
 }
 
 TEST_F(SoundCueTest, AMissingCueIsSilentAndTheGameGoesOn) {
     start();
-    game.soundImages[static_cast<size_t>(SoundCue::sndDrop)] = {};
+    game.useSoundImage(SoundCue::sndDrop, {});
     lockOInto(1);
     EXPECT_EQ(cues(), Cues{});
     ASSERT_TRUE(tickUntil(GameState::Spawning));
     EXPECT_EQ(cues(), (Cues{"sndPop"}));
-    EXPECT_EQ(game.lines, 1);
+    EXPECT_EQ(game.record().lines, 1);
 }
 
 } // namespace

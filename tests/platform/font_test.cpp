@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -305,6 +307,35 @@ TEST_F(FontTest, SampleScreenshot) {
         context.drawText(line.text, line.rect, line.format);
     }
     EXPECT_TRUE(saveScreenshot(bitmap.surface(), "font_sample"));
+
+    // Each line's ink: in its own colour, as wide as the text measures, placed as its format says.
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.text);
+        const Colour paper = line.rect.top < 55 ? Colour{20, 24, 48} : Colour{255, 255, 255};
+        int32_t left = line.rect.right;
+        int32_t right = line.rect.left;
+        bool ownColour = false;
+        for (int32_t y = line.rect.top; y < std::min(line.rect.bottom, line.rect.top + 14); ++y) {
+            for (int32_t x = line.rect.left; x < line.rect.right; ++x) {
+                const Colour pixel = Colour::fromPixel(bitmap.surface().row(y)[x]);
+                if (pixel == paper)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                ownColour = ownColour || pixel == line.colour;
+            }
+        }
+        const int32_t width = line.font.measure(line.text).width;
+        EXPECT_TRUE(ownColour);
+        EXPECT_GE(right - left, width / 2);
+        EXPECT_LE(right - left, width + 1);
+        if (line.format & DT_CENTER)
+            EXPECT_LE(std::abs(left + right - line.rect.left - line.rect.right), 4);
+        else if (line.format & DT_RIGHT)
+            EXPECT_LE(line.rect.right - right, 2);
+        else
+            EXPECT_LE(left - line.rect.left, 2);
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "platform/host/sdl_audio.h"
 #include "platform/resources.h"
+#include "platform/wave.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -108,7 +110,14 @@ TEST_F(SdlAudioTest, PlaysAndWaitsOnTheDummyDevice) {
     // Far more cues at once than can sound together.
     for (int i = 0; i < 20; ++i)
         audio.play(findResource("sndLose", "WAVE"), false);
+    WaveFormat drop;
+    ASSERT_TRUE(parseWave(findResource("sndDrop", "WAVE"), drop));
+    const auto start = std::chrono::steady_clock::now();
     audio.play(findResource("sndDrop", "WAVE"), true);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (opened) {
+        EXPECT_GE(waited.count(), drop.durationMs()) << "a waiting play returns only when its sound has ended";
+    }
 }
 
 TEST_F(SdlAudioTest, MutedAndDamagedPlaysReturnAtOnce) {

@@ -20,17 +20,19 @@ protected:
 
     // A vertical I piece dropped into column 0 of the well.
     void dropIntoColumnZero() {
-        game.current.load(shapeI, shapeI);
-        game.current.row = 10;
-        game.current.rotateClockwise(Playfield{});
-        int32_t boxColumn = 0;
-        while (game.current.cells[static_cast<size_t>(boxColumn)] == emptyCell &&
-               game.current.cells[static_cast<size_t>(boxSide + boxColumn)] == emptyCell)
-            ++boxColumn;
-        game.current.column = -boxColumn;
-        game.current.row = 0;
-        game.state = GameState::Falling;
-        game.delayTicks = 0;
+        edit([](GameRecord& g) {
+            g.current.load(shapeI, shapeI);
+            g.current.row = 10;
+            g.current.rotateClockwise(Playfield{});
+            int32_t boxColumn = 0;
+            while (g.current.cells[static_cast<size_t>(boxColumn)] == emptyCell &&
+                   g.current.cells[static_cast<size_t>(boxSide + boxColumn)] == emptyCell)
+                ++boxColumn;
+            g.current.column = -boxColumn;
+            g.current.row = 0;
+            g.state = GameState::Falling;
+            g.delayTicks = 0;
+        });
         game.hardDrop();
     }
 };
@@ -38,13 +40,13 @@ protected:
 TEST_F(EffectsDrawingTest, AClearedRowShrinksAndSlidesRightLeavingItsPlaceEmpty) {
     start();
     ASSERT_TRUE(tickUntil(GameState::Falling));
-    game.frameCount = 100;
+    edit([&](GameRecord& g) { g.frameCount = 100; });
     fillRow(19, 2, {4, 5});
     placePiece(shapeO, 3, 17);
     game.hardDrop();
-    ASSERT_EQ(game.state, GameState::ClearingRow);
+    ASSERT_EQ(game.record().state, GameState::ClearingRow);
     tick();
-    ASSERT_NE(game.rowClearEffect, nullptr);
+    ASSERT_NE(game.rowClearEffect(), nullptr);
     for (int32_t column : {0, 3, 4, 9})
         EXPECT_EQ(shrunkCentre(column, 19, 8, 0, 0), tileCentres[0][column == 4 ? shapeO : 2]) << column;
 
@@ -63,12 +65,12 @@ TEST_F(EffectsDrawingTest, TheFourthRowOfOneDropBurstsIntoFourBrightCopiesThatLe
     for (int32_t row = 16; row < wellRows; ++row)
         fillRow(row, 2, {0});
     dropIntoColumnZero();
-    ASSERT_EQ(game.state, GameState::ClearingRow);
-    for (int32_t i = 0; i < 200 && !(game.rowClearEffect && game.rowClearEffect->scatter); ++i)
+    ASSERT_EQ(game.record().state, GameState::ClearingRow);
+    for (int32_t i = 0; i < 200 && !(game.rowClearEffect() && game.rowClearEffect()->scatter); ++i)
         tick();
-    ASSERT_NE(game.rowClearEffect, nullptr);
-    ASSERT_TRUE(game.rowClearEffect->scatter);
-    ASSERT_EQ(game.rowClearEffect->row, 19);
+    ASSERT_NE(game.rowClearEffect(), nullptr);
+    ASSERT_TRUE(game.rowClearEffect()->scatter);
+    ASSERT_EQ(game.rowClearEffect()->row, 19);
     // Frame 1 shows the four copies on top of each other in the row's own place.
     EXPECT_EQ(shrunkCentre(0, 19, 8, 0, 0), tileCentres[1][shapeI]);
     EXPECT_EQ(shrunkCentre(5, 19, 8, 0, 0), tileCentres[1][2]);
@@ -89,11 +91,13 @@ TEST_F(EffectsDrawingTest, ALostGameDissolvesRowByRowFlyingApartAtHighLevels) {
     ASSERT_TRUE(tickUntil(GameState::Falling));
     for (int32_t row = 0; row < wellRows; ++row)
         fillRow(row, 5, {0});
-    game.state = GameState::Spawning;
-    game.delayTicks = 0;
-    game.frameCount = 100;
+    edit([&](GameRecord& g) {
+        g.state = GameState::Spawning;
+        g.delayTicks = 0;
+        g.frameCount = 100;
+    });
     tick();
-    ASSERT_EQ(game.state, GameState::GameOver);
+    ASSERT_EQ(game.record().state, GameState::GameOver);
     for (int32_t step = 0; step < 4; ++step)
         tick();
     // Row 0 after four steps: 60 percent, side 4, 40 x 20 x 4 / 100 = 32 pixels along each diagonal;

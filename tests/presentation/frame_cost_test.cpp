@@ -17,8 +17,8 @@ using FrameCostTest = RenderTest;
 TEST_F(FrameCostTest, FramesOfEveryKindAllocateDecodeAndRasterizeNothingOnceDrawnBefore) {
     start(4);
     ASSERT_TRUE(tickUntil(GameState::Falling));
-    game.delayTicks = 0;
-    GameView& view = game.view();
+    edit([&](GameRecord& g) { g.delayTicks = 0; });
+    const GameRecord& played = game.record();
     struct Frame {
         std::string name;
         std::function<void()> draw;
@@ -29,27 +29,27 @@ TEST_F(FrameCostTest, FramesOfEveryKindAllocateDecodeAndRasterizeNothingOnceDraw
              for (int32_t i = 0; i < 20; ++i)
                  tick();
          }},
-        {"full", [&] { view.redraw(nullptr, true, false, -1); }},
+        {"full", [&] { renderer.redraw(played, nullptr, true, false, -1); }},
         {"row clear",
          [&] {
-             view.redraw(nullptr, false, false, 18);
-             view.drawShrunkRow(18, 17, 0, 80, TileStyle::Normal);
-             view.drawShrunkRowScattered(19, 42, 76, TileStyle::Bright);
-             view.present(nullptr, false);
+             renderer.redraw(played, nullptr, false, false, 18);
+             renderer.drawShrunkRow(played.playfield, 18, 17, 0, 80, TileStyle::Normal);
+             renderer.drawShrunkRowScattered(played.playfield, 19, 42, 76, TileStyle::Bright);
+             renderer.present(nullptr, false);
          }},
         {"paused",
          [&] {
-             game.paused = 1;
-             view.redraw(nullptr, true, false, -1);
-             game.paused = 0;
+             GameRecord paused = played;
+             paused.paused = 1;
+             renderer.redraw(paused, nullptr, true, false, -1);
          }},
         {"game over",
          [&] {
-             game.state = GameState::GameOver;
-             view.redraw(nullptr, false, false, -1);
-             view.drawShrunkRowScattered(0, 64, 20, TileStyle::Bright);
-             view.present(nullptr, false);
-             game.state = GameState::Falling;
+             GameRecord over = played;
+             over.state = GameState::GameOver;
+             renderer.redraw(over, nullptr, false, false, -1);
+             renderer.drawShrunkRowScattered(over.playfield, 0, 64, 20, TileStyle::Bright);
+             renderer.present(nullptr, false);
          }},
     };
     for (const Frame& frame : frames)

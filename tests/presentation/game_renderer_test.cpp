@@ -55,10 +55,8 @@ protected:
     void playUntilAPieceFalls() {
         start();
         ASSERT_TRUE(tickUntil(GameState::Falling));
-        game.delayTicks = 0;
+        edit([&](GameRecord& g) { g.delayTicks = 0; });
     }
-
-    GameRenderer& renderer() { return game.ownRenderer(); }
 };
 
 // The next two pieces' part of the panel, below the "Next Piece:" line and above the banner.
@@ -80,14 +78,14 @@ TEST_F(GameRendererTest, TheGlintLightsOnlyTheStackCellsOnItsTwoLines) {
         {531, {{9, 11}, {7, 12}, {5, 13}, {3, 14}, {1, 15}, {0, 3}, {1, 1}}},
     };
     for (const Lit& l : lit) {
-        game.frameCount = l.frameCount;
+        edit([&](GameRecord& g) { g.frameCount = l.frameCount; });
         redraw();
         EXPECT_EQ(brightCells(0), l.cells) << "frame " << l.frameCount;
     }
     for (int32_t frames = 48; frames < 500; ++frames) {
         if (frames >= 175 && frames < 250)
             continue;
-        game.frameCount = frames;
+        edit([&](GameRecord& g) { g.frameCount = frames; });
         redraw();
         ASSERT_TRUE(brightCells(0).empty()) << "frame " << frames;
     }
@@ -97,17 +95,19 @@ TEST_F(GameRendererTest, APieceInPlayShowsWithItsDropPreviewAndTheNextTwoPieces)
     start(3);
     ASSERT_TRUE(tickUntil(GameState::Falling));
     placePiece(shapeT, 3, 4);
-    game.next.load(shapeS, shapeS);
-    game.afterNext.load(shapeJ, shapeJ);
-    game.frameCount = 100;
+    edit([&](GameRecord& g) {
+        g.next.load(shapeS, shapeS);
+        g.afterNext.load(shapeJ, shapeJ);
+        g.frameCount = 100;
+    });
     redraw();
     screenshot("game_in_play");
 
-    const Piece& preview = game.preview;
-    ASSERT_GT(preview.row, game.current.row);
+    const Piece& preview = game.record().preview;
+    ASSERT_GT(preview.row, game.record().current.row);
     for (int32_t i = 0; i < boxSide; ++i) {
         for (int32_t j = 0; j < boxSide; ++j) {
-            if (game.current.cells[static_cast<size_t>(i * boxSide + j)] == emptyCell)
+            if (game.record().current.cells[static_cast<size_t>(i * boxSide + j)] == emptyCell)
                 continue;
             EXPECT_EQ(cellCentreOnScreen(3 + j, 4 + i), tileCentres[0][shapeT]);
             EXPECT_EQ(cellCentreOnScreen(preview.column + j, preview.row + i), tileCentres[2][shapeT]);
@@ -115,11 +115,11 @@ TEST_F(GameRendererTest, APieceInPlayShowsWithItsDropPreviewAndTheNextTwoPieces)
     }
     for (int32_t i = 0; i < boxSide; ++i) {
         for (int32_t j = 0; j < boxSide; ++j) {
-            const bool nextBlock = game.next.cells[static_cast<size_t>(i * boxSide + j)] != emptyCell;
+            const bool nextBlock = game.record().next.cells[static_cast<size_t>(i * boxSide + j)] != emptyCell;
             EXPECT_EQ(screenAt(8 * j + 116, 8 * i + 23) == tileCentres[0][shapeS], nextBlock)
                 << i << "," << j;
             const bool afterNextBlock =
-                game.afterNext.cells[static_cast<size_t>(i * boxSide + j)] != emptyCell;
+                game.record().afterNext.cells[static_cast<size_t>(i * boxSide + j)] != emptyCell;
             EXPECT_EQ(screenAt(4 * j + 139, 4 * i + 46) == tileCentres[0][shapeJ], afterNextBlock)
                 << i << "," << j;
         }
@@ -133,7 +133,7 @@ TEST_F(GameRendererTest, APieceInPlayShowsWithItsDropPreviewAndTheNextTwoPieces)
 
 TEST_F(GameRendererTest, APausedGameShowsAGreyWellTheTextsAndThePausedBannerButNoPieces) {
     playUntilAPieceFalls();
-    game.frameCount = 10;
+    edit([&](GameRecord& g) { g.frameCount = 10; });
     game.pause();
     screenshot("paused");
     EXPECT_TRUE(wellAllGrey());
@@ -154,15 +154,17 @@ TEST_F(GameRendererTest, ALostGameShowsItsBannerAndTheNextPiecesButNoFallingPiec
     playUntilAPieceFalls();
     for (int32_t row = 0; row < wellRows; ++row)
         fillRow(row, 2, {0});
-    game.state = GameState::Spawning;
+    edit([&](GameRecord& g) { g.state = GameState::Spawning; });
     tick();
-    ASSERT_EQ(game.state, GameState::GameOver);
+    ASSERT_EQ(game.record().state, GameState::GameOver);
     // Were they drawn, these would show in the one free column.
-    game.current.load(shapeO, shapeO);
-    game.current.column = -1;
-    game.current.row = 2;
-    game.preview = game.current;
-    game.preview.row = 14;
+    edit([&](GameRecord& g) {
+        g.current.load(shapeO, shapeO);
+        g.current.column = -1;
+        g.current.row = 2;
+        g.preview = g.current;
+        g.preview.row = 14;
+    });
     redraw();
     screenshot("game_over");
     EXPECT_EQ(differencesFromBanner(118), 0);
@@ -185,10 +187,12 @@ TEST_F(GameRendererTest, AWellOnlyRedrawChangesNothingOnScreenOutsideTheWell) {
 
     // Another screen drew over the back buffer, and the panel's contents have moved on.
     backBuffer.context()->fillRect(GameRenderer::screenRect, Brush{{255, 0, 255}});
-    game.score = 4321;
-    game.lines = 9;
-    game.next.load(shapeI, shapeI);
-    game.current.shiftLeft(game.playfield);
+    edit([&](GameRecord& g) {
+        g.score = 4321;
+        g.lines = 9;
+        g.next.load(shapeI, shapeI);
+        g.current.shiftLeft(g.playfield);
+    });
     redraw(true);
 
     const Rect well = GameRenderer::wellRect;
@@ -206,7 +210,7 @@ TEST_F(GameRendererTest, AWellOnlyRedrawChangesNothingOnScreenOutsideTheWell) {
 TEST_F(GameRendererTest, TheTallLevelPictureShowsOnlyItsTopRows) {
     start(0, 25);
     redraw();
-    EXPECT_EQ(renderer().sheet().levelPictureId, 115);
+    EXPECT_EQ(renderer.sheet().levelPictureId, 115);
     EXPECT_EQ(differencesFromPicture(115, bottomStrip), 0);
     EXPECT_EQ(differencesFromPicture(115, {0, 0, 176, 5}), 0);
 }
@@ -215,16 +219,16 @@ TEST_F(GameRendererTest, TheSheetIsBuiltAfreshAfterTheGameScreenWasDeactivated) 
     start();
     redraw();
     EXPECT_EQ(differencesFromPicture(109, bottomStrip), 0);
-    game.level = 5;
+    edit([&](GameRecord& g) { g.level = 5; });
     redraw();
     EXPECT_EQ(differencesFromPicture(109, bottomStrip), 0);
 
     game.onDeactivate();
-    EXPECT_FALSE(renderer().sheet().exists());
+    EXPECT_FALSE(renderer.sheet().exists());
     const int64_t loads = picturesLoaded();
     redraw();
     EXPECT_EQ(picturesLoaded() - loads, 4);
-    EXPECT_EQ(renderer().sheet().levelPictureId, 110);
+    EXPECT_EQ(renderer.sheet().levelPictureId, 110);
     EXPECT_EQ(differencesFromPicture(110, bottomStrip), 0);
     game.pause();
     EXPECT_EQ(differencesFromBanner(119), 0);
@@ -232,9 +236,11 @@ TEST_F(GameRendererTest, TheSheetIsBuiltAfreshAfterTheGameScreenWasDeactivated) 
 
 TEST_F(GameRendererTest, PanelTextsAreWrittenInTheirFontsAndColoursAndCutAtTheirRectangles) {
     start();
-    game.score = 1234567;
-    game.level = 3;
-    game.lines = 1;
+    edit([&](GameRecord& g) {
+        g.score = 1234567;
+        g.level = 3;
+        g.lines = 1;
+    });
     redraw();
 
     // The same texts written by hand over the same background.
@@ -262,9 +268,11 @@ TEST_F(GameRendererTest, PanelTextsAreWrittenInTheirFontsAndColoursAndCutAtTheir
     EXPECT_EQ(backBuffer.context()->textExtent("Score"), backBuffer.normalFont.measure("Score"));
 
     // Texts far too wide and a font taller than the rectangles: nothing shows outside them.
-    game.score = INT32_MAX;
-    game.level = INT32_MIN;
-    game.lines = 2000000000;
+    edit([&](GameRecord& g) {
+        g.score = INT32_MAX;
+        g.level = INT32_MIN;
+        g.lines = 2000000000;
+    });
     redraw();
     const Bitmap background = loadPicture(109);
     const Rect panel{89, 0, 176, 168};

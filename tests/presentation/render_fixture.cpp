@@ -49,7 +49,7 @@ int32_t differingPixels(const Surface& a, const Surface& b, const Rect& area) {
 RenderTest::RenderTest() {
     window = makeWindow("Zandrop");
     backBuffer.createBackBuffer();
-    game.ownRenderer().useBoldFont(&backBuffer.boldFont);
+    renderer.showIn(window, backBuffer);
 }
 
 RenderTest::~RenderTest() {
@@ -66,29 +66,21 @@ void RenderTest::tick() {
 }
 
 bool RenderTest::tickUntil(GameState wanted, int32_t limit) {
-    for (int32_t i = 0; i < limit && game.state != wanted; ++i)
+    for (int32_t i = 0; i < limit && game.record().state != wanted; ++i)
         tick();
-    return game.state == wanted;
+    return game.record().state == wanted;
 }
 
 void RenderTest::redraw(bool wellOnly) {
-    game.view().redraw(nullptr, true, wellOnly, -1);
+    renderer.redraw(game.record(), nullptr, true, wellOnly, -1);
 }
 
 void RenderTest::placePiece(PieceShape shape, int32_t column, int32_t row) {
-    game.current.load(shape, static_cast<TileColour>(shape));
-    game.current.column = column;
-    game.current.row = row;
-    game.updatePreview();
-    game.state = GameState::Falling;
-    game.delayTicks = 0;
+    edit([&](GameRecord& g) { placePieceIn(g, shape, column, row); });
 }
 
 void RenderTest::fillRow(int32_t row, TileColour colour, std::initializer_list<int32_t> gaps) {
-    for (int32_t column = 0; column < wellColumns; ++column)
-        game.playfield.setCell(column, row, colour);
-    for (int32_t column : gaps)
-        game.playfield.setCell(column, row, emptyCell);
+    edit([&](GameRecord& g) { fillRowIn(g, row, colour, gaps); });
 }
 
 Colour RenderTest::screenAt(int32_t x, int32_t y) const {

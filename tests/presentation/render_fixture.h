@@ -1,11 +1,13 @@
 #pragma once
-// A game on the headless handheld drawing with its own renderer into a real back buffer, so that
-// tests can read what reached the screen.
+// A game on the headless handheld drawing with the program's renderer into a real back buffer, so
+// that tests can read what reached the screen.
 #include "engine/game_screen.h"
 #include "platform/graphics/bitmap.h"
 #include "presentation/back_buffer.h"
+#include "presentation/game_renderer.h"
 #include "settings/control_keys.h"
 #include "settings/game_options.h"
+#include "tests/support/game_position.h"
 #include "tests/support/platform_fixture.h"
 
 #include <array>
@@ -31,6 +33,10 @@ protected:
     ~RenderTest() override;
 
     void start(int32_t junkRowCount = 0, int32_t startLevel = 1);
+    template <typename Change>
+    void edit(Change change) {
+        editGame(game, change);
+    }
     void tick();
     bool tickUntil(GameState wanted, int32_t limit = 2000);
     // The game's own redraw with a copy to the window and no row left out.
@@ -49,5 +55,6 @@ protected:
     ControlKeys keys;
     GameOptions options;
     BackBuffer backBuffer;
-    GameScreen game{keys, options};
+    GameRenderer renderer{options};
+    GameScreen game{keys, options, renderer};
 };

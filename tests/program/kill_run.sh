@@ -22,18 +22,55 @@ set -u
 program=$1 runs=$2 folder=$3 controls=$4 options=$5 said=$6
 temporaries=0
 RANDOM=20261218
+# Another client's end can keep the display from a start now and then; that is not what is tested.
+start() {
+    for _ in 1 2 3; do
+        "$program" 2>>"$said" & pid=$!
+        for _ in $(seq 100); do
+            xdotool search --pid $pid --name '^Zandrop$' >/dev/null 2>&1 && return 0
+            kill -0 $pid 2>/dev/null || break
+            sleep 0.05
+        done
+        wait $pid
+    done
+    echo "the program did not open its window:"; cat "$said"; exit 1
+}
+# Run 0 ends by itself and tells how long after the request to end its last save is done; the
+# kills fall within that time.
+start
+inode=$(stat -c %i "$folder/registry.reg")
+began=$(date +%s%N)
+first=0 last=0
+kill -TERM $pid
+while kill -0 $pid 2>/dev/null; do
+    now=$(stat -c %i "$folder/registry.reg" 2>/dev/null)
+    if [[ "$now" != "$inode" ]]; then
+        inode=$now last=$(( ($(date +%s%N) - began) / 1000 ))
+        [[ $first -eq 0 ]] && first=$last
+    fi
+done
+wait $pid || { echo "the program ended with code $?"; exit 1; }
+[[ $last -gt 0 ]] || { echo "the program saved nothing on its way out"; exit 1; }
+# From a little before the first save was seen done to a little after the last.
+earliest=$(( first > 20000 ? first - 20000 : 0 ))
+window=$(( last - earliest + 10000 ))
 for run in $(seq "$runs"); do
-    "$program" 2>>"$said" & pid=$!
-    for _ in $(seq 100); do
-        xdotool search --pid $pid --name '^Zandrop$' >/dev/null 2>&1 && break
+    start
+    # The window opens a moment before the settings are read, and what a killed run left cleared.
+    for _ in $(seq 40); do
+        contents=$(ls -A "$folder" | tr '\n' ' ')
+        [[ "$contents" == "registry.reg " ]] && break
         sleep 0.05
     done
-    contents=$(ls -A "$folder" | tr '\n' ' ')
     if [[ "$contents" != "registry.reg " ]]; then
         echo "run $run: started beside $contents"; kill -9 $pid; exit 1
     fi
-    kill -TERM $pid
-    sleep "$(printf '0.%03d' $((RANDOM % 25)))"
+    if ! kill -TERM $pid 2>/dev/null; then
+        wait $pid
+        echo "run $run: the program ended by itself with code $?:"; cat "$said"; exit 1
+    fi
+    delay=$(( earliest + (RANDOM * 32768 + RANDOM) % window ))
+    sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
     kill -KILL $pid 2>/dev/null
     wait $pid 2>/dev/null
     [[ $(ls -A "$folder" | wc -l) -gt 1 ]] && temporaries=$((temporaries + 1))
@@ -41,7 +78,7 @@ for run in $(seq "$runs"); do
         echo "run $run: the settings are not whole:"; cat "$folder/registry.reg"; exit 1
     fi
 done
-echo "$runs kills, $temporaries of them left a temporary"
+echo "$runs kills $((earliest / 1000)) to $(((earliest + window) / 1000)) ms after the request to end, $temporaries of them left a temporary"
 SESSION
 chmod +x "$work/session.sh"
 timeout 1800 xvfb-run -a -s "-screen 0 640x800x24" \

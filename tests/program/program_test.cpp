@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <unistd.h>
 
@@ -37,7 +39,11 @@ TEST_F(ProgramRun, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {
     EXPECT_EQ(runProgram(host, registryFile), 0);
     EXPECT_TRUE(host.scriptDone());
     ASSERT_GE(host.framesShown(), 1);
-    EXPECT_EQ(host.shownFrame().size(), static_cast<size_t>(176 * 240));
+    ASSERT_EQ(host.shownFrame().size(), static_cast<size_t>(176 * 240));
+    // The handheld's screen starts black; the window covers its 176 x 220 pixels in its class's white.
+    const Pixel white = Colour{255, 255, 255}.toPixel();
+    const auto screen = std::span(host.shownFrame()).first(176 * 220);
+    EXPECT_EQ(std::ranges::count(screen, white), 176 * 220);
 }
 
 TEST_F(ProgramRun, FirstRunStoresTheDefaultsWhenTheWindowCloses) {

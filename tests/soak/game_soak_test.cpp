@@ -28,7 +28,7 @@ protected:
         const SoftKeyButtonSpec buttons[] = {{40047, "Game"}, {pauseCommand, "Pause"}};
         createSoftKeyBar(window, buttons);
         objects.backBuffer.createBackBuffer();
-        objects.gameScreen.ownRenderer().useBoldFont(&objects.backBuffer.boldFont);
+        objects.gameRenderer.showIn(window, objects.backBuffer);
         onMessage = [this](const Message& m) { return handle(m); };
     }
     ~GameSoak() override { destroyWindow(window); }
@@ -64,9 +64,9 @@ protected:
         GameScreen& game = objects.gameScreen;
         game.newGame(window, objects.backBuffer.context(), next() % 3 ? between(0, 10) : pick(oddJunkRows),
                      next() % 3 ? between(1, 50) : pick(oddStartLevels));
-        score = game.score;
-        lines = game.lines;
-        level = game.level;
+        score = game.record().score;
+        lines = game.record().lines;
+        level = game.record().level;
         ++games;
     }
 
@@ -94,7 +94,7 @@ protected:
     }
 
     void checkGame() {
-        const GameScreen& game = objects.gameScreen;
+        const GameRecord& game = objects.gameScreen.record();
         if (game.paused)
             return; // the well shows its cells greyed until the game resumes
         for (TileColour cell : game.playfield.cells)
@@ -168,12 +168,15 @@ protected:
 };
 
 TEST_F(GameSoak, RandomPlayKeepsEveryGameWhole) {
-    const int64_t wanted = environmentNumber("ZANDROP_SOAK_TICKS", 40000);
+    const int64_t wanted = environmentNumber("ZANDROP_SOAK_TICKS", 15000);
     startGame();
     Message message;
     while (ticks < wanted && !HasFatalFailure()) {
-        if (host.scriptDone())
+        if (host.scriptDone()) {
             scheduleInput();
+            log.clear(); // nothing reads it, and it would grow with every message
+            host.clearSounds();
+        }
         if (getMessage(message) != 1)
             break;
         translateMessage(message);

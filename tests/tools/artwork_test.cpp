@@ -53,6 +53,8 @@ constexpr int tileCentres[3][9][3] = {
      {70, 70, 70}},
 };
 
+// Generating takes seconds: only the test of the generator does it. The other checks read the
+// committed files, which that test holds to the generator's output byte for byte.
 const Bytes& generatedFile(const std::string& name) {
     static const std::vector<ArtworkFile> files = generateArtwork();
     static const Bytes none;
@@ -75,7 +77,7 @@ uint16_t read16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] 
 int luminance(PaletteColour c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
 
 IndexedImage decoded(const std::string& name) {
-    std::optional<IndexedImage> image = decodeGif(generatedFile(name));
+    std::optional<IndexedImage> image = decodeGif(committedFile(name));
     EXPECT_TRUE(image.has_value()) << name;
     return image.value_or(IndexedImage{});
 }
@@ -128,7 +130,7 @@ TEST(Artwork, GeneratorReproducesTheCommittedFilesListedInTheManifest) {
 }
 
 TEST(Artwork, TileSheetIsA24BitBitmapWithExactCentreColours) {
-    const Bytes& bmp = generatedFile("tiles.bmp");
+    const Bytes bmp = committedFile("tiles.bmp");
     ASSERT_EQ(bmp.size(), 54u + 72 * 3 * 32);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
@@ -237,7 +239,7 @@ TEST(Artwork, BannersHaveAYellowBorderAroundWhiteAndBlackBands) {
 }
 
 TEST(Artwork, IconHoldsTwoSizesInSixteenAndIn256Colours) {
-    const Bytes& ico = generatedFile("zandrop.ico");
+    const Bytes ico = committedFile("zandrop.ico");
     ASSERT_GE(ico.size(), 6u + 4 * 16);
     EXPECT_EQ(read16(ico, 0), 0);
     EXPECT_EQ(read16(ico, 2), 1);
@@ -272,7 +274,7 @@ TEST(Artwork, NoPictureHoldsTheCopyColourKey) {
     for (const GifShape& shape : gifShapes)
         for (const PaletteColour& c : decoded(shape.file).palette)
             EXPECT_NE(c, key) << shape.file;
-    const Bytes& bmp = generatedFile("tiles.bmp");
+    const Bytes bmp = committedFile("tiles.bmp");
     for (size_t at = 54; at + 2 < bmp.size(); at += 3)
         EXPECT_FALSE(bmp[at] == 255 && bmp[at + 1] == 0 && bmp[at + 2] == 255) << "tiles.bmp byte " << at;
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Text as the handheld keeps it: UTF-8 in strings and resources, UTF-16 in typed characters and
+// stored names; and the letter case that names and registry paths are compared without.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+constexpr char32_t replacementCharacter = 0xFFFD;
+
+// The code point that starts at `at`, moving `at` past it. A malformed or overlong sequence, a
+// surrogate or a value above U+10FFFF reads as one byte of U+FFFD. `at` must be below the size.
+char32_t nextCodePoint(std::string_view text, size_t& at);
+// Malformed input is converted as nextCodePoint reads it.
+std::u16string utf16FromUtf8(std::string_view text);
+// A surrogate without its partner becomes U+FFFD.
+std::string utf8FromUtf16(std::u16string_view text);
+
+// Only A to Z are folded; every other byte, UTF-8 included, stays as it is.
+char lowerAscii(char c);
+bool equalIgnoringCase(std::string_view a, std::string_view b);
