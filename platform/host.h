@@ -22,6 +22,7 @@ struct InputEvent {
         Close,     // the user asks the program to end (window close button, a signal)
         FocusLost, // the desktop window lost the desktop's focus
         FocusGained,
+        PeerRaise, // another start of the program asks this one to come to the front
     };
     constexpr InputEvent(Kind k = Kind::KeyDown) : kind(k) {}
 
@@ -48,6 +49,15 @@ public:
     // `wave` is a complete RIFF wave file; `name` the resource's name, empty when unknown. With
     // `wait`, returns only when the sound has been heard to its end.
     virtual void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) = 0;
-    // Opens a mail address or web page outside the program.
+    // Opens a mail address or web page outside the program, without waiting for it.
     virtual void openTarget(std::string_view target) = 0;
+
+    // One program per user and name. `listenAsPeer` makes this program the one that answers for
+    // `name`: another start's raise request then arrives as a PeerRaise event. False when another
+    // running program answers already. A name is letters, digits, '.', '-' and '_'.
+    virtual bool listenAsPeer(std::string_view name) = 0;
+    // True when another running program of this user answers for `name`.
+    virtual bool peerRunning(std::string_view name) = 0;
+    // Asks that program to come to the front; true when it took the request.
+    virtual bool raisePeer(std::string_view name) = 0;
 };

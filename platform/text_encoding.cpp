@@ -91,6 +91,27 @@ std::string utf8FromUtf16(std::u16string_view text) {
     return out;
 }
 
+size_t utf16Length(std::string_view text) {
+    size_t units = 0;
+    for (size_t at = 0; at < text.size();)
+        units += nextCodePoint(text, at) >= 0x10000 ? 2 : 1;
+    return units;
+}
+
+std::string_view firstUtf16Units(std::string_view text, size_t units) {
+    size_t used = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t next = at;
+        size_t width = nextCodePoint(text, next) >= 0x10000 ? 2 : 1;
+        if (used + width > units)
+            break;
+        used += width;
+        at = next;
+    }
+    return text.substr(0, at);
+}
+
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {

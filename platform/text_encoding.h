@@ -14,6 +14,10 @@ char32_t nextCodePoint(std::string_view text, size_t& at);
 std::u16string utf16FromUtf8(std::string_view text);
 // A surrogate without its partner becomes U+FFFD.
 std::string utf8FromUtf16(std::u16string_view text);
+// How many UTF-16 units the text takes, and its longest start that fits in `units` of them without
+// splitting a character.
+size_t utf16Length(std::string_view text);
+std::string_view firstUtf16Units(std::string_view text, size_t units);
 
 // Only A to Z are folded; every other byte, UTF-8 included, stays as it is.
 char lowerAscii(char c);

@@ -3,22 +3,42 @@
 #include "platform/host.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+#include "platform/text_encoding.h"
 #include "platform/window_manager.h"
+
 
 namespace {
 
 WindowManager& windows() { return System::current().windows(); }
+
+// Only mail and web addresses leave the program, so that no target can start a program or open a file.
+bool isOpenableTarget(std::string_view target) {
+    auto startsWithNoCase = [&](std::string_view prefix) {
+        if (target.size() <= prefix.size())
+            return false;
+        for (size_t i = 0; i < prefix.size(); ++i) {
+            if (lowerAscii(target[i]) != prefix[i])
+                return false;
+        }
+        return true;
+    };
+    for (char c : target) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F)
+            return false;
+    }
+    return startsWithNoCase("mailto:") || startsWithNoCase("http://") || startsWithNoCase("https://");
+}
 
 } // namespace
 
 bool registerClass(const WindowClass& windowClass) { return windows().registerClass(windowClass); }
 
 WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
-                          int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner) {
+                          int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner, int32_t childId) {
     Rect rect{0, 0, screenWidth, mainScreenHeight};
     if (x != CW_USEDEFAULT && y != CW_USEDEFAULT && width != CW_USEDEFAULT && height != CW_USEDEFAULT)
         rect = {x, y, x + width, y + height};
-    return windows().createWindow(exStyle, className, title, style, rect, owner);
+    return windows().createWindow(exStyle, className, title, style, rect, owner, childId);
 }
 
 bool destroyWindow(WindowHandle window) { return windows().destroyWindow(window); }
@@ -43,7 +63,17 @@ Rect clientRect(WindowHandle window) {
 bool moveWindow(WindowHandle window, const Rect& rect) { return windows().moveWindow(window, rect); }
 void setWindowData(WindowHandle window, intptr_t data) { windows().setData(window, data); }
 intptr_t windowData(WindowHandle window) { return windows().data(window); }
-std::string_view windowTitle(WindowHandle window) { return windows().title(window); }
+bool setWindowText(WindowHandle window, std::string_view text) { return windows().setText(window, text); }
+std::string_view windowText(WindowHandle window) { return windows().text(window); }
+uint32_t windowStyle(WindowHandle window) { return windows().style(window); }
+uint32_t windowExStyle(WindowHandle window) { return windows().exStyle(window); }
+int32_t childId(WindowHandle window) { return windows().childId(window); }
+WindowHandle childById(WindowHandle parent, int32_t id) { return windows().childById(parent, id); }
+WindowHandle nextChild(WindowHandle parent, WindowHandle child) { return windows().nextChild(parent, child); }
+void setWindowFont(WindowHandle window, Font* font) { windows().setFont(window, font); }
+Font* windowFont(WindowHandle window) { return windows().font(window); }
+bool enableWindow(WindowHandle window, bool enable) { return windows().enable(window, enable); }
+bool isWindowEnabled(WindowHandle window) { return windows().isEnabled(window); }
 
 int32_t defaultWindowProcedure(WindowHandle window, uint32_t message, uint32_t, int32_t) {
     switch (message) {
@@ -92,6 +122,7 @@ Surface framebuffer() { return windows().framebuffer(); }
 WindowHandle activeWindow() { return windows().activeWindow(); }
 WindowHandle focusWindow() { return windows().focusWindow(); }
 WindowHandle setFocus(WindowHandle window) { return windows().setFocus(window); }
+void setCaptureWindow(WindowHandle window) { windows().setCapture(window); }
 
 bool isKeyHeld(uint32_t key) { return System::current().host().isKeyHeld(key); }
 bool associateAppButton(uint32_t key, WindowHandle window) { return windows().associateAppButton(key, window); }
@@ -114,7 +145,7 @@ void playWave(std::span<const unsigned char> wave, bool wait) {
 }
 
 bool shellOpen(std::string_view target) {
-    if (target.empty())
+    if (!isOpenableTarget(target))
         return false;
     System::current().host().openTarget(target);
     return true;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class DrawingContext;
+class Font;
 
 // 0 is no window. Handles are never reused within a run.
 using WindowHandle = uint32_t;
@@ -31,9 +32,6 @@ struct WindowClass {
     Brush background = whiteBrush;
 };
 
-// Extended style: the window never becomes the active window (the soft-key bar).
-constexpr uint32_t WS_EX_NOACTIVATE = 0x08000000;
-
 // Key and tap positions packed as in lParam: x in the low 16 bits, y in the high 16 bits.
 constexpr int32_t packPoint(int32_t x, int32_t y) {
     return static_cast<int32_t>((static_cast<uint32_t>(y) << 16) | (static_cast<uint32_t>(x) & 0xFFFF));
@@ -42,14 +40,21 @@ constexpr Point unpackPoint(int32_t lParam) {
     return {static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(static_cast<uint32_t>(lParam) >> 16)};
 }
 constexpr uint32_t lowWord(uint32_t value) { return value & 0xFFFF; }
+constexpr uint32_t highWord(uint32_t value) { return value >> 16; }
+constexpr uint32_t makeWParam(uint32_t low, uint32_t high) { return (high << 16) | (low & 0xFFFF); }
 
 // Classes and windows
 bool registerClass(const WindowClass& windowClass);
 // With CW_USEDEFAULT for x, y, width or height the window covers the main screen, (0, 0)-(176, 220).
 // WM_CREATE is sent before this returns; a window whose procedure answers it with -1 is not made.
+// With WS_CHILD, `owner` is the parent: x and y are in its client coordinates, the child is drawn
+// clipped to it above it, moves, shows and goes with it, is never activated, and `childId` names it
+// among its siblings.
 WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
-                          int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner);
-// Destroys the windows it owns first, then sends WM_DESTROY; activation passes to the window below.
+                          int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner,
+                          int32_t childId = 0);
+// Destroys its children and the windows it owns first, then sends WM_DESTROY; activation passes to
+// the window below, and what it covered is painted again.
 bool destroyWindow(WindowHandle window);
 bool isWindow(WindowHandle window);
 WindowHandle findWindow(std::string_view className, std::string_view title);
@@ -63,15 +68,32 @@ bool isWindowVisible(WindowHandle window);
 // Sends WM_PAINT now if the window needs painting.
 void updateWindow(WindowHandle window);
 int32_t defaultWindowProcedure(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam);
+// The owner of a top-level window, the parent of a child.
 WindowHandle ownerOf(WindowHandle window);
+uint32_t windowStyle(WindowHandle window);
+uint32_t windowExStyle(WindowHandle window);
 // Screen coordinates of the window's rectangle, and its client rectangle at (0, 0).
 Rect windowRect(WindowHandle window);
 Rect clientRect(WindowHandle window);
+// Screen coordinates for a top-level window, the parent's client coordinates for a child.
 bool moveWindow(WindowHandle window, const Rect& rect);
 // One pointer-sized value of the program's own per window.
 void setWindowData(WindowHandle window, intptr_t data);
 intptr_t windowData(WindowHandle window);
-std::string_view windowTitle(WindowHandle window);
+// UTF-8. Setting the text repaints the window.
+bool setWindowText(WindowHandle window, std::string_view text);
+std::string_view windowText(WindowHandle window);
+// Children, in creation order (which is their tab order and their stacking, first lowest).
+int32_t childId(WindowHandle window);
+WindowHandle childById(WindowHandle parent, int32_t id);
+// The child after `child` (noWindow: the first one); noWindow after the last.
+WindowHandle nextChild(WindowHandle parent, WindowHandle child);
+// The font a window's text is drawn in: its own, else its parent's; null for none. Not owned.
+void setWindowFont(WindowHandle window, Font* font);
+Font* windowFont(WindowHandle window);
+// A disabled window gets no keys, taps or activation (a modal dialog's owner while it runs).
+bool enableWindow(WindowHandle window, bool enable);
+bool isWindowEnabled(WindowHandle window);
 
 // Messages
 // Queues the message; fails when the window does not exist or the queue is full.
@@ -101,10 +123,16 @@ void releaseWindowContext(WindowHandle window, DrawingContext* context);
 // The device screen, screenWidth x screenHeight.
 Surface framebuffer();
 
-// Activation and focus
+// Activation and focus. Keys go to the focus window, which is the active window or one of its
+// children. Each top-level window remembers its focused child and gets it back when activated.
 WindowHandle activeWindow();
 WindowHandle focusWindow();
+// Focusing a child of an inactive window only records it for that window's next activation.
+// Returns the window that had the focus before.
 WindowHandle setFocus(WindowHandle window);
+// Every tap goes to this window, in its client pixels, until it is given up (noWindow): an open
+// menu sees the taps outside it.
+void setCaptureWindow(WindowHandle window);
 
 // Keys
 bool isKeyHeld(uint32_t key);
@@ -127,4 +155,6 @@ uint32_t randomValue();
 // Sound and the shell
 // Plays a complete wave file image; with `wait`, returns when it has been heard out.
 void playWave(std::span<const unsigned char> wave, bool wait);
+// Hands a "mailto:" address or an "http://" or "https://" page to the desktop; anything else is
+// refused (false). The opened program runs on its own; whether it started is not known.
 bool shellOpen(std::string_view target);

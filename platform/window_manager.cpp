@@ -1,6 +1,6 @@
 #include "platform/window_manager.h"
 
-#include "platform/soft_key_bar.h"
+#include "platform/shell_look.h"
 #include "platform/soft_key_bar_keys.h"
 
 #include <algorithm>
@@ -8,11 +8,31 @@
 
 namespace {
 
-constexpr Rect mainScreen{0, 0, screenWidth, mainScreenHeight};
 constexpr uint32_t MK_LBUTTON = 1;
 
 // A due time has come once the clock has passed it, however the 32-bit clock wrapped.
 bool hasCome(uint32_t due, uint32_t now) { return static_cast<int32_t>(now - due) >= 0; }
+
+// The name other starts of the program look for: the class and title, in the letters a host takes.
+std::string peerName(std::string_view className, std::string_view title) {
+    std::string name = std::string(className) + "." + std::string(title);
+    for (char& c : name) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                     c == '-' || c == '_';
+        if (!plain)
+            c = '_';
+    }
+    return name;
+}
+
+Bitmap blankPixels(const Rect& rect, const Brush& background) {
+    Bitmap pixels(rect.width(), rect.height());
+    Surface surface = pixels.surface();
+    Pixel fill = (background.hollow ? shellLook::background : background.colour).toPixel();
+    for (int32_t y = 0; y < surface.height; ++y)
+        std::fill_n(surface.row(y), surface.width, fill);
+    return pixels;
+}
 
 } // namespace
 
@@ -39,6 +59,17 @@ const WindowManager::WindowRecord* WindowManager::find(WindowHandle window) cons
     return const_cast<WindowManager*>(this)->find(window);
 }
 
+const WindowManager::WindowRecord* WindowManager::rootOf(const WindowRecord* record) const {
+    while (record && record->isChild())
+        record = find(record->owner);
+    return record;
+}
+
+WindowHandle WindowManager::rootOf(WindowHandle window) const {
+    const WindowRecord* root = rootOf(find(window));
+    return root ? root->handle : noWindow;
+}
+
 bool WindowManager::registerClass(const WindowClass& windowClass) {
     if (windowClass.name.empty() || !windowClass.procedure)
         return false;
@@ -52,20 +83,32 @@ bool WindowManager::registerClass(const WindowClass& windowClass) {
 }
 
 WindowHandle WindowManager::createWindow(uint32_t exStyle, std::string_view className, std::string_view title,
-                                         uint32_t style, const Rect& rect, WindowHandle owner) {
+                                         uint32_t style, const Rect& rect, WindowHandle owner, int32_t childId) {
     auto c = std::find_if(m_classes.begin(), m_classes.end(), [&](const ClassRecord& r) { return r.name == className; });
-    if (c == m_classes.end() || (owner != noWindow && !isWindow(owner)))
+    const WindowRecord* parent = find(owner);
+    bool child = (style & WS_CHILD) != 0;
+    if (c == m_classes.end() || (owner != noWindow && !parent) || (child && !parent))
         return noWindow;
     WindowRecord record;
     record.handle = m_nextHandle++;
     record.classIndex = static_cast<size_t>(c - m_classes.begin());
-    record.title = std::string(title);
-    record.style = style;
+    record.text = std::string(title);
+    record.style = style & ~WS_VISIBLE;
     record.exStyle = exStyle;
-    record.rect = rect;
+    record.rect = child ? rect.translated(parent->rect.left, parent->rect.top) : rect;
     record.owner = owner;
+    record.childId = childId;
+    record.pixels = blankPixels(record.rect, c->background);
+    record.needsPaint = true;
+    record.needsErase = true;
+    bool announces = !child && owner == noWindow && !(exStyle & WS_EX_NOACTIVATE) && !m_listening;
     m_windows.push_back(std::move(record));
 
+    if (announces) {
+        // The first window of the program answers other starts that look for it.
+        m_listening = true;
+        m_host.listenAsPeer(peerName(className, title));
+    }
     WindowHandle window = m_windows.back().handle;
     if (sendMessage(window, WM_CREATE, 0, 0) == -1) {
         destroyWindow(window);
@@ -81,19 +124,19 @@ bool WindowManager::destroyWindow(WindowHandle window) {
     if (!record || record->destroying)
         return false;
     record->destroying = true;
+    m_composed = false;
 
-    std::vector<WindowHandle> owned;
+    std::vector<WindowHandle> dependants;
     for (const WindowRecord& r : m_windows) {
         if (r.owner == window)
-            owned.push_back(r.handle);
+            dependants.push_back(r.handle);
     }
-    for (WindowHandle w : owned)
-        destroyWindow(w);
+    for (auto w = dependants.rbegin(); w != dependants.rend(); ++w)
+        destroyWindow(*w);
 
     if (m_active == window)
         activate(topmostActivatable(window));
-    if (m_focus == window)
-        m_focus = noWindow;
+    dropFocusWithin(window);
     sendMessage(window, WM_DESTROY, 0, 0);
 
     for (Timer& timer : m_timers) {
@@ -104,10 +147,28 @@ bool WindowManager::destroyWindow(WindowHandle window) {
         if (owner == window)
             owner = noWindow;
     }
+    for (WindowRecord& r : m_windows) {
+        if (r.focusChild == window)
+            r.focusChild = noWindow;
+    }
     if (m_tapWindow == window)
         m_tapWindow = noWindow;
+    if (m_capture == window)
+        m_capture = noWindow;
     std::erase_if(m_windows, [&](const WindowRecord& r) { return r.handle == window; });
     return true;
+}
+
+void WindowManager::dropFocusWithin(WindowHandle window) {
+    // The focus never rests on a window that is going or hidden: it falls back to its top-level window.
+    for (const WindowRecord* r = find(m_focus); r; r = r->isChild() ? find(r->owner) : nullptr) {
+        if (r->handle != window)
+            continue;
+        WindowHandle root = rootOf(m_focus);
+        const WindowRecord* rootRecord = find(root);
+        setFocus(root != window && rootRecord && !rootRecord->destroying && root == m_active ? root : noWindow);
+        return;
+    }
 }
 
 void WindowManager::destroyAllWindows() {
@@ -115,24 +176,55 @@ void WindowManager::destroyAllWindows() {
         destroyWindow(m_windows.back().handle);
 }
 
-WindowHandle WindowManager::findWindow(std::string_view className, std::string_view title) const {
+WindowHandle WindowManager::findWindow(std::string_view className, std::string_view title) {
     for (const WindowRecord& r : m_windows) {
-        if (r.owner == noWindow && !r.destroying && m_classes[r.classIndex].name == className && r.title == title)
+        if (r.owner == noWindow && !r.destroying && m_classes[r.classIndex].name == className && r.text == title)
             return r.handle;
     }
-    return noWindow;
+    std::string name = peerName(className, title);
+    if (!m_host.peerRunning(name))
+        return noWindow;
+    for (const Peer& peer : m_peers) {
+        if (peer.name == name)
+            return peer.handle;
+    }
+    m_peers.push_back({m_nextHandle++, name});
+    return m_peers.back().handle;
 }
 
 WindowHandle WindowManager::findOwnedWindow(WindowHandle owner, std::string_view className) const {
     for (const WindowRecord& r : m_windows) {
-        if (owner != noWindow && r.owner == owner && !r.destroying && m_classes[r.classIndex].name == className)
+        if (owner != noWindow && r.owner == owner && !r.isChild() && !r.destroying &&
+            m_classes[r.classIndex].name == className)
             return r.handle;
     }
     return noWindow;
 }
 
+bool WindowManager::isShown(const WindowRecord& record) const {
+    for (const WindowRecord* r = &record; r; r = find(r->owner)) {
+        if (!r->visible || r->destroying)
+            return false;
+        if (!r->isChild())
+            return true;
+    }
+    return false;
+}
+
 bool WindowManager::canActivate(const WindowRecord& record) const {
-    return record.visible && !record.destroying && !(record.exStyle & WS_EX_NOACTIVATE);
+    return record.visible && !record.destroying && !record.isChild() && !(record.exStyle & WS_EX_NOACTIVATE) &&
+           !(record.style & WS_DISABLED);
+}
+
+bool WindowManager::takesInput(WindowHandle window) const {
+    const WindowRecord* record = find(window);
+    for (; record; record = record->isChild() ? find(record->owner) : nullptr) {
+        if ((record->style & WS_DISABLED) || record->destroying)
+            return false;
+        if (!record->isChild())
+            return true;
+    }
+    return false;
 }
 
 WindowHandle WindowManager::topmostActivatable(WindowHandle except) const {
@@ -143,9 +235,17 @@ WindowHandle WindowManager::topmostActivatable(WindowHandle except) const {
     return noWindow;
 }
 
+WindowHandle WindowManager::topWindow() const {
+    for (auto r = m_windows.rbegin(); r != m_windows.rend(); ++r) {
+        if (!r->isChild() && r->visible && !r->destroying && !(r->exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)))
+            return r->handle;
+    }
+    return noWindow;
+}
+
 WindowHandle WindowManager::mainWindow() const {
     for (const WindowRecord& r : m_windows) {
-        if (r.owner == noWindow && !(r.exStyle & WS_EX_NOACTIVATE) && !r.destroying)
+        if (r.owner == noWindow && !r.isChild() && !(r.exStyle & WS_EX_NOACTIVATE) && !r.destroying)
             return r.handle;
     }
     return noWindow;
@@ -156,22 +256,35 @@ void WindowManager::activate(WindowHandle window) {
         return;
     WindowHandle previous = m_active;
     WindowHandle previousFocus = m_focus;
+    if (WindowRecord* old = find(previous))
+        old->focusChild = rootOf(previousFocus) == previous ? previousFocus : noWindow;
+    WindowHandle focus = window;
+    if (const WindowRecord* record = find(window); record && record->focusChild != noWindow) {
+        const WindowRecord* remembered = find(record->focusChild);
+        if (remembered && isShown(*remembered) && rootOf(remembered->handle) == window)
+            focus = remembered->handle;
+    }
     m_active = window;
-    m_focus = window;
+    m_focus = focus;
     if (isWindow(previous))
         sendMessage(previous, WM_ACTIVATE, WA_INACTIVE, static_cast<int32_t>(window));
     if (isWindow(previousFocus))
-        sendMessage(previousFocus, WM_KILLFOCUS, window, 0);
+        sendMessage(previousFocus, WM_KILLFOCUS, focus, 0);
     if (isWindow(window)) {
         sendMessage(window, WM_ACTIVATE, WA_ACTIVE, static_cast<int32_t>(previous));
-        if (m_focus == window)
-            sendMessage(window, WM_SETFOCUS, previousFocus, 0);
+        if (m_focus == focus && isWindow(focus))
+            sendMessage(focus, WM_SETFOCUS, previousFocus, 0);
     }
 }
 
 WindowHandle WindowManager::setFocus(WindowHandle window) {
     WindowHandle previous = m_focus;
-    if (window == previous || (window != noWindow && !isWindow(window)))
+    if (window != noWindow && !isWindow(window))
+        return previous;
+    WindowHandle root = rootOf(window);
+    if (WindowRecord* rootRecord = find(root))
+        rootRecord->focusChild = window;
+    if (window == previous || (window != noWindow && root != m_active))
         return previous;
     m_focus = window;
     if (isWindow(previous))
@@ -181,14 +294,34 @@ WindowHandle WindowManager::setFocus(WindowHandle window) {
     return previous;
 }
 
-bool WindowManager::bringToFront(WindowHandle window) {
-    auto it = std::find_if(m_windows.begin(), m_windows.end(), [&](const WindowRecord& r) { return r.handle == window; });
-    if (it == m_windows.end())
+void WindowManager::raiseWithOwned(WindowHandle window) {
+    auto belongs = [&](const WindowRecord& record) {
+        for (const WindowRecord* r = &record; r; r = find(r->owner)) {
+            if (r->handle == window)
+                return true;
+        }
         return false;
-    std::rotate(it, it + 1, m_windows.end());
-    if (canActivate(m_windows.back()))
-        activate(window);
-    invalidate(window, false);
+    };
+    std::stable_partition(m_windows.begin(), m_windows.end(), [&](const WindowRecord& r) { return !belongs(r); });
+}
+
+bool WindowManager::bringToFront(WindowHandle window) {
+    for (const Peer& peer : m_peers) {
+        if (peer.handle == window)
+            return m_host.raisePeer(peer.name);
+    }
+    WindowHandle root = rootOf(window);
+    if (root == noWindow)
+        return false;
+    raiseWithOwned(root);
+    m_composed = false;
+    const WindowRecord* record = find(root);
+    // A window that a modal dialog disables gives the activation to the dialog above it.
+    if (record && canActivate(*record))
+        activate(root);
+    else if (record && record->visible)
+        activate(topmostActivatable(noWindow));
+    invalidate(root, false);
     m_host.raiseWindow();
     return true;
 }
@@ -199,20 +332,16 @@ bool WindowManager::showWindow(WindowHandle window, bool visible) {
         return false;
     bool was = record->visible;
     record->visible = visible;
+    m_composed = false;
     if (visible) {
         if (!was)
             invalidate(window, true);
         if (canActivate(*record))
             activate(window);
-    } else if (m_active == window) {
-        activate(topmostActivatable(window));
-    }
-    if (was && !visible) {
-        // What the hidden window covered must be drawn again.
-        for (WindowRecord& r : m_windows) {
-            if (r.visible && r.handle != window)
-                invalidate(r.handle, true);
-        }
+    } else {
+        if (m_active == window)
+            activate(topmostActivatable(window));
+        dropFocusWithin(window);
     }
     return was;
 }
@@ -224,7 +353,7 @@ bool WindowManager::isVisible(WindowHandle window) const {
 
 void WindowManager::updateWindow(WindowHandle window) {
     WindowRecord* record = find(window);
-    if (record && record->visible && record->needsPaint) {
+    if (record && isShown(*record) && record->needsPaint) {
         record->needsPaint = false;
         sendMessage(window, WM_PAINT, 0, 0);
     }
@@ -240,12 +369,31 @@ Rect WindowManager::windowRect(WindowHandle window) const {
     return record ? record->rect : Rect{};
 }
 
+void WindowManager::shiftChildren(WindowHandle parent, int32_t dx, int32_t dy) {
+    for (WindowRecord& r : m_windows) {
+        if (r.isChild() && r.owner == parent) {
+            r.rect = r.rect.translated(dx, dy);
+            shiftChildren(r.handle, dx, dy);
+        }
+    }
+}
+
 bool WindowManager::moveWindow(WindowHandle window, const Rect& rect) {
     WindowRecord* record = find(window);
     if (!record)
         return false;
-    record->rect = rect;
+    Rect onScreen = rect;
+    if (record->isChild()) {
+        Rect parent = windowRect(record->owner);
+        onScreen = rect.translated(parent.left, parent.top);
+    }
+    Rect old = record->rect;
+    record->rect = onScreen;
+    if (old.width() != onScreen.width() || old.height() != onScreen.height())
+        record->pixels = blankPixels(onScreen, m_classes[record->classIndex].background);
+    shiftChildren(window, onScreen.left - old.left, onScreen.top - old.top);
     invalidate(window, true);
+    m_composed = false;
     return true;
 }
 
@@ -259,14 +407,91 @@ intptr_t WindowManager::data(WindowHandle window) const {
     return record ? record->data : 0;
 }
 
-std::string_view WindowManager::title(WindowHandle window) const {
+bool WindowManager::setText(WindowHandle window, std::string_view text) {
+    WindowRecord* record = find(window);
+    if (!record)
+        return false;
+    record->text = std::string(text);
+    invalidate(window, true);
+    return true;
+}
+
+std::string_view WindowManager::text(WindowHandle window) const {
     const WindowRecord* record = find(window);
-    return record ? std::string_view(record->title) : std::string_view();
+    return record ? std::string_view(record->text) : std::string_view();
 }
 
 std::string_view WindowManager::className(WindowHandle window) const {
     const WindowRecord* record = find(window);
     return record ? std::string_view(m_classes[record->classIndex].name) : std::string_view();
+}
+
+uint32_t WindowManager::style(WindowHandle window) const {
+    const WindowRecord* record = find(window);
+    return record ? record->style | (record->visible ? WS_VISIBLE : 0) : 0;
+}
+
+uint32_t WindowManager::exStyle(WindowHandle window) const {
+    const WindowRecord* record = find(window);
+    return record ? record->exStyle : 0;
+}
+
+int32_t WindowManager::childId(WindowHandle window) const {
+    const WindowRecord* record = find(window);
+    return record ? record->childId : 0;
+}
+
+WindowHandle WindowManager::childById(WindowHandle parent, int32_t id) const {
+    for (const WindowRecord& r : m_windows) {
+        if (parent != noWindow && r.owner == parent && r.isChild() && r.childId == id && !r.destroying)
+            return r.handle;
+    }
+    return noWindow;
+}
+
+WindowHandle WindowManager::nextChild(WindowHandle parent, WindowHandle child) const {
+    bool passed = child == noWindow;
+    for (const WindowRecord& r : m_windows) {
+        if (parent == noWindow || r.owner != parent || !r.isChild() || r.destroying)
+            continue;
+        if (passed)
+            return r.handle;
+        passed = r.handle == child;
+    }
+    return noWindow;
+}
+
+void WindowManager::setFont(WindowHandle window, Font* font) {
+    if (WindowRecord* record = find(window))
+        record->font = font;
+}
+
+Font* WindowManager::font(WindowHandle window) const {
+    for (const WindowRecord* record = find(window); record; record = find(record->owner)) {
+        if (record->font)
+            return record->font;
+        if (!record->isChild())
+            break;
+    }
+    return nullptr;
+}
+
+bool WindowManager::enable(WindowHandle window, bool enable) {
+    WindowRecord* record = find(window);
+    if (!record)
+        return false;
+    bool was = !(record->style & WS_DISABLED);
+    record->style = enable ? record->style & ~WS_DISABLED : record->style | WS_DISABLED;
+    if (was != enable) {
+        invalidate(window, false);
+        sendMessage(window, WM_ENABLE, enable ? 1 : 0, 0);
+    }
+    return was;
+}
+
+bool WindowManager::isEnabled(WindowHandle window) const {
+    const WindowRecord* record = find(window);
+    return record && !(record->style & WS_DISABLED);
 }
 
 bool WindowManager::postMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
@@ -330,7 +555,7 @@ bool WindowManager::pumpHost() {
 
 bool WindowManager::nextPaint(Message& message) {
     for (auto r = m_windows.rbegin(); r != m_windows.rend(); ++r) {
-        if (r->visible && r->needsPaint) {
+        if (r->needsPaint && isShown(*r)) {
             // Handed out once: a window that never begins painting is not asked again and again.
             r->needsPaint = false;
             message = {r->handle, WM_PAINT, 0, 0};
@@ -370,17 +595,20 @@ int32_t WindowManager::timeUntilNextTimer() {
 }
 
 void WindowManager::handleInput(const InputEvent& event) {
+    // While a menu is open it takes the soft keys itself.
+    const WindowRecord* active = find(m_active);
+    bool menuOpen = active && (active->exStyle & WS_EX_TOOLWINDOW);
     switch (event.kind) {
     case InputEvent::Kind::KeyDown:
-        if (barTakesKey(m_active, event.key)) {
+        if (!menuOpen && barTakesKey(topWindow(), event.key)) {
             if (!event.repeat)
-                pressSoftKey(m_active, event.key);
+                pressSoftKey(topWindow(), event.key);
             return;
         }
         routeKey(WM_KEYDOWN, event.key, 1 | (event.repeat ? KEY_PREVIOUSLY_DOWN : 0));
         return;
     case InputEvent::Kind::KeyUp:
-        if (barTakesKey(m_active, event.key))
+        if (!menuOpen && barTakesKey(topWindow(), event.key))
             return;
         routeKey(WM_KEYUP, event.key, 1 | KEY_PREVIOUSLY_DOWN | KEY_RELEASED);
         return;
@@ -391,11 +619,15 @@ void WindowManager::handleInput(const InputEvent& event) {
     case InputEvent::Kind::TapDown:
     case InputEvent::Kind::TapUp: {
         bool down = event.kind == InputEvent::Kind::TapDown;
-        WindowHandle target = down ? windowAt(event.position) : m_tapWindow;
-        if (down)
-            m_tapWindow = target;
-        else
-            m_tapWindow = noWindow;
+        WindowHandle target = m_capture;
+        if (target == noWindow && down) {
+            target = windowAt(event.position);
+            if (!takesInput(target))
+                target = noWindow;
+        } else if (target == noWindow) {
+            target = m_tapWindow;
+        }
+        m_tapWindow = down ? target : noWindow;
         if (target == noWindow)
             return;
         Rect rect = windowRect(target);
@@ -408,6 +640,10 @@ void WindowManager::handleInput(const InputEvent& event) {
             postMessage(main, WM_CLOSE, 0, 0);
         else
             postQuitMessage(0);
+        return;
+    case InputEvent::Kind::PeerRaise:
+        if (WindowHandle main = mainWindow(); main != noWindow)
+            bringToFront(main);
         return;
     case InputEvent::Kind::FocusLost:
     case InputEvent::Kind::FocusGained: {
@@ -424,16 +660,35 @@ void WindowManager::handleInput(const InputEvent& event) {
 
 void WindowManager::routeKey(uint32_t message, uint32_t key, int32_t lParam) {
     WindowHandle target = m_focus;
-    if (key >= VK_APP1 && key <= VK_APP6)
-        target = m_appButtons[key - VK_APP1];
+    if (key >= VK_APP1 && key <= VK_APP6) {
+        // A button held by a window that a modal dialog disables goes to the dialog.
+        WindowHandle owner = m_appButtons[key - VK_APP1];
+        target = owner == noWindow || takesInput(owner) ? owner : m_focus;
+    }
     if (target != noWindow)
         postMessage(target, message, key, lParam);
 }
 
-WindowHandle WindowManager::windowAt(Point p) const {
+bool WindowManager::isComposed(const WindowRecord& record, WindowHandle top) const {
+    if (!isShown(record))
+        return false;
+    // A window that never takes the activation (a soft-key bar) shows only for the window on top.
+    return !(record.exStyle & WS_EX_NOACTIVATE) || record.owner == noWindow || record.owner == top;
+}
+
+WindowHandle WindowManager::childAt(WindowHandle parent, Point p) const {
     for (auto r = m_windows.rbegin(); r != m_windows.rend(); ++r) {
-        if (r->visible && !r->destroying && r->rect.contains(p))
-            return r->handle;
+        if (r->isChild() && r->owner == parent && r->visible && !r->destroying && r->rect.contains(p))
+            return childAt(r->handle, p);
+    }
+    return parent;
+}
+
+WindowHandle WindowManager::windowAt(Point p) const {
+    WindowHandle top = topWindow();
+    for (auto r = m_windows.rbegin(); r != m_windows.rend(); ++r) {
+        if (!r->isChild() && isComposed(*r, top) && r->rect.contains(p))
+            return childAt(r->handle, p);
     }
     return noWindow;
 }
@@ -445,21 +700,38 @@ void WindowManager::invalidate(WindowHandle window, bool erase) {
     }
 }
 
-Rect WindowManager::visibleArea(const WindowRecord& record) const {
-    if (!record.visible)
-        return {};
-    // A window wholly covered by one above it draws nothing, as on the handheld.
-    Rect onScreen = record.rect.intersected({0, 0, screenWidth, screenHeight});
-    bool above = false;
+void WindowManager::composeWindow(const WindowRecord& record, const Rect& clip) {
+    Rect area = record.rect.intersected(clip);
+    Surface from = record.pixels.surface();
+    if (area.isEmpty() || from.isNull())
+        return;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        std::memcpy(&m_framebuffer[static_cast<size_t>(y * screenWidth + area.left)],
+                    from.row(y - record.rect.top) + (area.left - record.rect.left),
+                    static_cast<size_t>(area.width()) * sizeof(Pixel));
     for (const WindowRecord& r : m_windows) {
-        if (&r == &record) {
-            above = true;
-            continue;
-        }
-        if (above && r.visible && r.rect.intersected(onScreen) == onScreen)
-            return {};
+        if (r.isChild() && r.owner == record.handle && r.visible && !r.destroying)
+            composeWindow(r, area);
     }
-    return record.rect;
+}
+
+void WindowManager::compose() {
+    // Bottom first, each window from its own pixels, so that no window ever draws over one above it.
+    std::fill(m_framebuffer.begin(), m_framebuffer.begin() + screenWidth * mainScreenHeight, Colour{}.toPixel());
+    std::fill(m_framebuffer.begin() + screenWidth * mainScreenHeight, m_framebuffer.end(),
+              shellLook::band.toPixel());
+    WindowHandle top = topWindow();
+    for (const WindowRecord& r : m_windows) {
+        if (!r.isChild() && isComposed(r, top))
+            composeWindow(r, {0, 0, screenWidth, screenHeight});
+    }
+    m_composed = m_contextsOut == 0;
+}
+
+Surface WindowManager::framebuffer() {
+    if (!m_composed)
+        compose();
+    return {m_framebuffer.data(), screenWidth, screenHeight, screenWidth};
 }
 
 DrawingContext* WindowManager::windowContext(WindowHandle window) {
@@ -468,11 +740,9 @@ DrawingContext* WindowManager::windowContext(WindowHandle window) {
         return nullptr;
     for (std::optional<DrawingContext>& slot : m_contexts) {
         if (!slot) {
-            // A context that may draw nothing still gives its window the right coordinates.
-            Rect area = visibleArea(*record);
-            if (area.isEmpty())
-                area = {record->rect.left, record->rect.top, record->rect.left, record->rect.top};
-            slot.emplace(framebuffer(), area);
+            slot.emplace(record->pixels.surface(), Rect{0, 0, record->rect.width(), record->rect.height()});
+            ++m_contextsOut;
+            m_composed = false;
             return &*slot;
         }
     }
@@ -496,12 +766,16 @@ DrawingContext* WindowManager::beginPaint(WindowHandle window) {
 
 void WindowManager::releaseContext(DrawingContext* context) {
     for (std::optional<DrawingContext>& slot : m_contexts) {
-        if (slot && &*slot == context)
+        if (slot && &*slot == context) {
             slot.reset();
+            --m_contextsOut;
+            m_composed = false;
+        }
     }
 }
 
 void WindowManager::presentIfChanged() {
+    framebuffer();
     if (m_everShown && m_framebuffer == m_shown)
         return;
     m_shown = m_framebuffer;

@@ -2,6 +2,7 @@
 // The state behind window.h: windows in stacking order, the message queue, paint and timer flags,
 // activation, the device framebuffer. Reached through System::current().windows(); the functions
 // of window.h are its public face.
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/host.h"
 #include "platform/window.h"
@@ -19,12 +20,12 @@ public:
 
     bool registerClass(const WindowClass& windowClass);
     WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
-                              const Rect& rect, WindowHandle owner);
+                              const Rect& rect, WindowHandle owner, int32_t childId);
     bool destroyWindow(WindowHandle window);
     // The handheld switching off: every window still open is destroyed, top first.
     void destroyAllWindows();
     bool isWindow(WindowHandle window) const { return find(window) != nullptr; }
-    WindowHandle findWindow(std::string_view className, std::string_view title) const;
+    WindowHandle findWindow(std::string_view className, std::string_view title);
     WindowHandle findOwnedWindow(WindowHandle owner, std::string_view className) const;
     bool bringToFront(WindowHandle window);
     bool showWindow(WindowHandle window, bool visible);
@@ -32,11 +33,25 @@ public:
     void updateWindow(WindowHandle window);
     WindowHandle ownerOf(WindowHandle window) const;
     Rect windowRect(WindowHandle window) const;
+    // Screen pixels for a top-level window, the parent's client pixels for a child.
     bool moveWindow(WindowHandle window, const Rect& rect);
     void setData(WindowHandle window, intptr_t data);
     intptr_t data(WindowHandle window) const;
-    std::string_view title(WindowHandle window) const;
+    bool setText(WindowHandle window, std::string_view text);
+    std::string_view text(WindowHandle window) const;
     std::string_view className(WindowHandle window) const;
+    uint32_t style(WindowHandle window) const;
+    uint32_t exStyle(WindowHandle window) const;
+    int32_t childId(WindowHandle window) const;
+    WindowHandle childById(WindowHandle parent, int32_t id) const;
+    WindowHandle nextChild(WindowHandle parent, WindowHandle child) const;
+    void setFont(WindowHandle window, Font* font);
+    Font* font(WindowHandle window) const;
+    bool enable(WindowHandle window, bool enable);
+    bool isEnabled(WindowHandle window) const;
+    // The window whose soft-key bar the strip shows: the topmost shown window that can be active and
+    // is not a menu.
+    WindowHandle topWindow() const;
 
     bool postMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam);
     int32_t sendMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam);
@@ -48,13 +63,17 @@ public:
     DrawingContext* beginPaint(WindowHandle window);
     DrawingContext* windowContext(WindowHandle window);
     void releaseContext(DrawingContext* context);
-    Surface framebuffer() { return {m_framebuffer.data(), screenWidth, screenHeight, screenWidth}; }
+    // The device screen as the windows make it up, bottom first.
+    Surface framebuffer();
     // Shows the framebuffer when it differs from what the host shows.
     void presentIfChanged();
 
     WindowHandle activeWindow() const { return m_active; }
     WindowHandle focusWindow() const { return m_focus; }
     WindowHandle setFocus(WindowHandle window);
+    // Every tap goes to this window, in its client pixels, until released.
+    void setCapture(WindowHandle window) { m_capture = window; }
+    WindowHandle capture() const { return m_capture; }
 
     bool associateAppButton(uint32_t key, WindowHandle window);
     WindowHandle appButtonOwner(uint32_t key) const;
@@ -75,22 +94,31 @@ private:
     struct WindowRecord {
         WindowHandle handle = noWindow;
         size_t classIndex = 0;
-        std::string title;
+        std::string text;
         uint32_t style = 0;
         uint32_t exStyle = 0;
-        Rect rect;
-        WindowHandle owner = noWindow;
+        Rect rect; // screen pixels
+        WindowHandle owner = noWindow; // the parent of a child
+        int32_t childId = 0;
+        Font* font = nullptr;
         intptr_t data = 0;
+        WindowHandle focusChild = noWindow; // a top-level window's focus while it is not active
+        Bitmap pixels;                      // what the window has drawn, composed onto the screen
         bool visible = false;
         bool needsPaint = false;
         bool needsErase = false;
         bool destroying = false;
+        bool isChild() const { return (style & WS_CHILD) != 0; }
     };
     struct Timer {
         WindowHandle window = noWindow;
         uint32_t id = 0;
         uint32_t period = 0;
         uint32_t due = 0;
+    };
+    struct Peer {
+        WindowHandle handle = noWindow;
+        std::string name;
     };
     static constexpr size_t queueCapacity = 1024;
     static constexpr size_t timerCapacity = 32;
@@ -99,12 +127,22 @@ private:
 
     WindowRecord* find(WindowHandle window);
     const WindowRecord* find(WindowHandle window) const;
+    const WindowRecord* rootOf(const WindowRecord* record) const;
+    WindowHandle rootOf(WindowHandle window) const;
+    bool isShown(const WindowRecord& record) const;
+    bool isComposed(const WindowRecord& record, WindowHandle top) const;
+    bool takesInput(WindowHandle window) const;
     bool canActivate(const WindowRecord& record) const;
     void activate(WindowHandle window);
     WindowHandle topmostActivatable(WindowHandle except) const;
     WindowHandle mainWindow() const;
     WindowHandle windowAt(Point screenPoint) const;
-    Rect visibleArea(const WindowRecord& record) const;
+    WindowHandle childAt(WindowHandle parent, Point screenPoint) const;
+    void dropFocusWithin(WindowHandle window);
+    void shiftChildren(WindowHandle parent, int32_t dx, int32_t dy);
+    void raiseWithOwned(WindowHandle window);
+    void compose();
+    void composeWindow(const WindowRecord& record, const Rect& clip);
     void handleInput(const InputEvent& event);
     void routeKey(uint32_t message, uint32_t key, int32_t lParam);
     bool pumpHost();
@@ -115,7 +153,7 @@ private:
 
     Host& m_host;
     std::vector<ClassRecord> m_classes;
-    std::vector<WindowRecord> m_windows; // back to front
+    std::vector<WindowRecord> m_windows; // back to front; children after their parent
     WindowHandle m_nextHandle = 1;
     std::array<Message, queueCapacity> m_queue{};
     size_t m_queueHead = 0;
@@ -127,9 +165,14 @@ private:
     WindowHandle m_active = noWindow;
     WindowHandle m_focus = noWindow;
     WindowHandle m_tapWindow = noWindow;
+    WindowHandle m_capture = noWindow;
     std::array<std::optional<DrawingContext>, contextCapacity> m_contexts;
+    int32_t m_contextsOut = 0;
+    bool m_composed = false;
     std::vector<Pixel> m_framebuffer;
     std::vector<Pixel> m_shown;
     bool m_everShown = false;
+    bool m_listening = false;
+    std::vector<Peer> m_peers;
     uint64_t m_random = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 Bitmap* DrawingContext::selectBitmap(Bitmap* bitmap) {
@@ -201,6 +202,67 @@ void DrawingContext::stretchBlock(const Rect& to, const DrawingContext& source, 
     }
 }
 
+namespace {
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The text as drawn without prefix processing: "&&" is one '&', a single '&' is dropped. Text without
+// any '&' is passed through untouched, so that drawing it allocates nothing.
+std::string_view withoutPrefixes(std::string_view text, uint32_t format, std::string& storage) {
+    if ((format & DT_NOPREFIX) || text.find('&') == std::string_view::npos)
+        return text;
+    storage.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && ++i == text.size())
+            break;
+        storage += text[i];
+    }
+    return storage;
+}
+
+} // namespace
+
+template <typename LineFunction>
+void DrawingContext::forEachLine(std::string_view text, int32_t width, uint32_t format, LineFunction line) const {
+    if (format & DT_SINGLELINE) {
+        line(text);
+        return;
+    }
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view hard = text.substr(start, end - start);
+        start = end + 1;
+        if (hard.ends_with('\r'))
+            hard.remove_suffix(1);
+        if (!(format & DT_WORDBREAK) || m_font->measure(hard).width <= width) {
+            line(hard);
+            continue;
+        }
+        while (!hard.empty()) {
+            // The longest run of whole words that fits; else as much of the first word as fits.
+            size_t fit = 0;
+            for (size_t space = hard.find(' '); ; space = hard.find(' ', space + 1)) {
+                size_t candidate = space == std::string_view::npos ? hard.size() : space;
+                if (m_font->measure(hard.substr(0, candidate)).width > width)
+                    break;
+                fit = candidate;
+                if (space == std::string_view::npos)
+                    break;
+            }
+            if (fit == 0) {
+                fit = 1;
+                while (fit < hard.size() && (isContinuation(hard[fit]) ||
+                                             m_font->measure(hard.substr(0, fit + 1)).width <= width))
+                    ++fit;
+            }
+            line(hard.substr(0, fit));
+            hard.remove_prefix(fit);
+            while (hard.starts_with(' '))
+                hard.remove_prefix(1);
+        }
+    }
+}
+
 void DrawingContext::drawText(std::string_view text, const Rect& rect, uint32_t format) {
     if (!m_font || m_font->isNull())
         return;
@@ -208,17 +270,16 @@ void DrawingContext::drawText(std::string_view text, const Rect& rect, uint32_t 
     Rect area = visible(out, rect);
     if (area.isEmpty())
         return;
+    std::string storage;
+    text = withoutPrefixes(text, format, storage);
     int32_t lineHeight = m_font->cellHeight();
     bool singleLine = (format & DT_SINGLELINE) != 0;
     int32_t top = rect.top;
     if (singleLine && (format & DT_VCENTER))
         top += (rect.height() - lineHeight) / 2;
-    for (size_t start = 0; start <= text.size() && top + out.origin.y < area.bottom; top += lineHeight) {
-        size_t end = singleLine ? text.size() : std::min(text.find('\n', start), text.size());
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (!singleLine && line.ends_with('\r'))
-            line.remove_suffix(1);
+    forEachLine(text, rect.width(), format, [&](std::string_view line) {
+        if (top + out.origin.y >= area.bottom)
+            return;
         int32_t width = m_font->measure(line).width;
         int32_t left = rect.left;
         if (format & DT_CENTER)
@@ -226,11 +287,24 @@ void DrawingContext::drawText(std::string_view text, const Rect& rect, uint32_t 
         else if (format & DT_RIGHT)
             left = rect.right - width;
         if (!m_transparentText)
-            fill(Rect{left, top, left + width, top + lineHeight}.intersected(rect),
-                 m_backgroundColour.toPixel());
+            fill(Rect{left, top, left + width, top + lineHeight}.intersected(rect), m_backgroundColour.toPixel());
         m_font->drawLine(out.surface, area, {left + out.origin.x, top + m_font->ascent() + out.origin.y},
                         m_textColour, line);
-    }
+        top += lineHeight;
+    });
+}
+
+TextExtent DrawingContext::textBlockExtent(std::string_view text, int32_t width, uint32_t format) const {
+    if (!m_font || m_font->isNull())
+        return {};
+    std::string storage;
+    text = withoutPrefixes(text, format, storage);
+    TextExtent extent;
+    forEachLine(text, width, format, [&](std::string_view line) {
+        extent.width = std::max(extent.width, m_font->measure(line).width);
+        extent.height += m_font->cellHeight();
+    });
+    return extent;
 }
 
 TextExtent DrawingContext::textExtent(std::string_view text) const {

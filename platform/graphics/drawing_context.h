@@ -63,11 +63,17 @@ public:
     void focusRect(const Rect& rect);
 
     // Writes UTF-8 text in the selected font and text colour, cut to `rect`. Lines break at '\n'
-    // unless DT_SINGLELINE; each line is placed left, DT_CENTER or DT_RIGHT. Lines start at the top
-    // of `rect`, except that DT_SINGLELINE | DT_VCENTER centres the line. Nothing without a font.
+    // unless DT_SINGLELINE, and with DT_WORDBREAK also between words where a line would be wider
+    // than `rect` (inside a word only when the word alone is wider). Each line is placed left,
+    // DT_CENTER or DT_RIGHT. Lines start at the top of `rect`, except that DT_SINGLELINE | DT_VCENTER
+    // centres the line. Unless DT_NOPREFIX, "&&" draws one '&' and a single '&' is left out (it marks
+    // a mnemonic, which the handheld does not show). Nothing without a font.
     void drawText(std::string_view text, const Rect& rect, uint32_t format);
     // One line in the selected font; zero without one.
     TextExtent textExtent(std::string_view text) const;
+    // The width of the widest line and the height of all lines that drawText would draw into a
+    // rectangle `width` pixels wide.
+    TextExtent textBlockExtent(std::string_view text, int32_t width, uint32_t format) const;
 
 private:
     // Where drawing lands: pixels, the offset of (0, 0) in them, and the part that may be touched,
@@ -82,6 +88,9 @@ private:
     Rect visible(const Target& target, const Rect& rect) const;
     void fill(const Rect& rect, Pixel pixel);
     void outline(const Rect& rect, int32_t corner);
+    // Calls `line` with each line drawText would draw, in order.
+    template <typename LineFunction>
+    void forEachLine(std::string_view text, int32_t width, uint32_t format, LineFunction line) const;
     template <typename RowCopy>
     void transfer(const Rect& to, const DrawingContext& source, Point from, RowCopy copyRow);
 

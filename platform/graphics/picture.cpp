@@ -126,7 +126,88 @@ namespace {
 
 int64_t loadCount = 0;
 
+// One icon image: a device-independent bitmap of 1, 4, 8, 24 or 32 bits per pixel with its height
+// doubled, the colour rows and then the transparency mask, both bottom-up.
+Bitmap decodeIconImage(std::span<const unsigned char> bytes) {
+    constexpr size_t infoHeaderSize = 40;
+    if (bytes.size() < infoHeaderSize)
+        return {};
+    auto u16 = [&](size_t at) { return readLittleEndian(bytes, at, 2); };
+    auto u32 = [&](size_t at) { return readLittleEndian(bytes, at, 4); };
+    uint32_t headerSize = u32(0);
+    auto width = static_cast<int32_t>(u32(4));
+    auto rows = static_cast<int32_t>(u32(8)) / 2;
+    uint64_t bits = u16(14);
+    if (headerSize < infoHeaderSize || headerSize > bytes.size() || width <= 0 || width > 256 || rows <= 0 ||
+        rows > 256 || u32(16) != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+        return {};
+    uint64_t colours = bits <= 8 ? (u32(32) != 0 ? u32(32) : uint64_t{1} << bits) : 0;
+    uint64_t paletteAt = headerSize;
+    uint64_t pixelsAt = paletteAt + colours * 4;
+    uint64_t rowBytes = ((static_cast<uint64_t>(width) * bits + 31) / 32) * 4;
+    uint64_t maskAt = pixelsAt + rowBytes * static_cast<uint64_t>(rows);
+    uint64_t maskRowBytes = ((static_cast<uint64_t>(width) + 31) / 32) * 4;
+    if (colours > 256 || maskAt + maskRowBytes * static_cast<uint64_t>(rows) > bytes.size())
+        return {};
+    Bitmap picture(width, rows);
+    Surface out = picture.surface();
+    for (int32_t y = 0; y < rows && !out.isNull(); ++y) {
+        const unsigned char* in = bytes.data() + pixelsAt + rowBytes * static_cast<uint64_t>(y);
+        const unsigned char* mask = bytes.data() + maskAt + maskRowBytes * static_cast<uint64_t>(y);
+        Pixel* row = out.row(rows - 1 - y);
+        for (int32_t x = 0; x < width; ++x) {
+            Colour colour;
+            bool transparent = (mask[x / 8] >> (7 - x % 8)) & 1;
+            if (bits <= 8) {
+                uint64_t bit = static_cast<uint64_t>(x) * bits;
+                uint64_t index = (in[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                if (index < colours) {
+                    const unsigned char* entry = bytes.data() + paletteAt + index * 4;
+                    colour = {entry[2], entry[1], entry[0]};
+                }
+            } else {
+                const unsigned char* p = in + static_cast<uint64_t>(x) * (bits / 8);
+                colour = {p[2], p[1], p[0]};
+                transparent = transparent || (bits == 32 && p[3] < 128);
+            }
+            row[x] = transparent ? DrawingContext::colourKey : colour.toPixel();
+        }
+    }
+    return picture;
+}
+
 } // namespace
+
+Bitmap decodeIco(std::span<const unsigned char> bytes, int32_t preferredSize) {
+    constexpr size_t directorySize = 6;
+    constexpr size_t entrySize = 16;
+    if (bytes.size() < directorySize || readLittleEndian(bytes, 0, 2) != 0 || readLittleEndian(bytes, 2, 2) != 1)
+        return {};
+    uint64_t count = readLittleEndian(bytes, 4, 2);
+    // The image nearest the size asked for, the one with more colours among equals.
+    int64_t bestScore = -1;
+    std::span<const unsigned char> best;
+    for (uint64_t i = 0; i < count && directorySize + (i + 1) * entrySize <= bytes.size(); ++i) {
+        size_t at = directorySize + i * entrySize;
+        int32_t side = bytes[at] == 0 ? 256 : bytes[at];
+        uint64_t size = readLittleEndian(bytes, at + 8, 4);
+        uint64_t offset = readLittleEndian(bytes, at + 12, 4);
+        if (offset > bytes.size() || size > bytes.size() - offset)
+            continue;
+        int64_t distance = side >= preferredSize ? side - preferredSize : 2 * (preferredSize - side);
+        int64_t score = (1000 - std::min<int64_t>(distance, 999)) * 64 + static_cast<int64_t>(readLittleEndian(bytes, at + 6, 2));
+        if (score > bestScore) {
+            bestScore = score;
+            best = bytes.subspan(offset, size);
+        }
+    }
+    return decodeIconImage(best);
+}
+
+Bitmap loadIconResource(int32_t id, int32_t preferredSize) {
+    ++loadCount;
+    return decodeIco(findResource(id, "ICON"), preferredSize);
+}
 
 Bitmap loadPicture(int32_t id) {
     ++loadCount;

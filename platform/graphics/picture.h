@@ -13,9 +13,14 @@ Bitmap decodeGif(std::span<const unsigned char> bytes);
 // A BMP file of 24 bits per pixel, uncompressed, bottom-up or top-down.
 Bitmap decodeBmp(std::span<const unsigned char> bytes);
 
-// The resource of type "GIF", and of type "BITMAP", with that id.
+// The image of an icon file nearest to `preferredSize` pixels square: 1, 4, 8, 24 or 32 bits per
+// pixel, with the pixels its mask leaves out (or that are mostly transparent) as the colour key.
+Bitmap decodeIco(std::span<const unsigned char> bytes, int32_t preferredSize);
+
+// The resource of type "GIF", of type "BITMAP", and of type "ICON", with that id.
 Bitmap loadPicture(int32_t id);
 Bitmap loadBitmapResource(int32_t id);
+Bitmap loadIconResource(int32_t id, int32_t preferredSize);
 // How many times either of them has been called in this process, for checking that drawing a frame
 // decodes nothing.
 int64_t picturesLoaded();

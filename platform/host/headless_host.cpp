@@ -88,3 +88,21 @@ void HeadlessHost::playSound(std::span<const unsigned char> wave, std::string_vi
     if (wait && parseWave(wave, format))
         m_time += format.durationMs();
 }
+
+bool HeadlessHost::listenAsPeer(std::string_view name) {
+    if (peerRunning(name))
+        return false;
+    m_listened.emplace_back(name);
+    return true;
+}
+
+bool HeadlessHost::peerRunning(std::string_view name) {
+    return std::find(m_peers.begin(), m_peers.end(), name) != m_peers.end();
+}
+
+bool HeadlessHost::raisePeer(std::string_view name) {
+    if (!peerRunning(name))
+        return false;
+    ++m_peerRaises;
+    return true;
+}

@@ -58,6 +58,15 @@ public:
     // A waiting play moves the virtual clock on by the sound's length.
     void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
     void openTarget(std::string_view target) override { m_opened.emplace_back(target); }
+    // Another program answers for the name from now on, as if it had started first.
+    void simulatePeer(std::string_view name) { m_peers.emplace_back(name); }
+    int32_t peerRaiseRequests() const { return m_peerRaises; }
+    const std::vector<std::string>& listenedNames() const { return m_listened; }
+    // The program answering here gets a raise request from another start at that time.
+    void peerAsksRaise(uint64_t at) { schedule(at, {InputEvent::Kind::PeerRaise}); }
+    bool listenAsPeer(std::string_view name) override;
+    bool peerRunning(std::string_view name) override;
+    bool raisePeer(std::string_view name) override;
 
 private:
     struct Scheduled {
@@ -73,4 +82,7 @@ private:
     std::vector<PlayedSound> m_sounds;
     std::vector<std::string> m_opened;
     int32_t m_raises = 0;
+    std::vector<std::string> m_peers;
+    std::vector<std::string> m_listened;
+    int32_t m_peerRaises = 0;
 };

@@ -91,6 +91,8 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
         if (!got)
             return false;
         handleDesktopEvent(sdlEvent);
+        if (sdlEvent.type == m_raiseEvent)
+            m_pending.push_back({InputEvent::Kind::PeerRaise});
         m_translated.clear();
         translateEvent(sdlEvent, m_translated);
         m_pending.insert(m_pending.end(), m_translated.begin(), m_translated.end());
@@ -151,12 +153,29 @@ void SdlHost::raiseWindow() {
 void SdlHost::playSound(std::span<const unsigned char> wave, std::string_view, bool wait) { m_audio.play(wave, wait); }
 
 void SdlHost::openTarget(std::string_view target) {
-    // The target goes to xdg-open as one argument, never through a shell.
+    // The target goes to xdg-open as one argument, never through a shell, in a session of its own.
     std::string argument(target);
     char program[] = "xdg-open";
     char* argv[] = {program, argument.data(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t child = 0;
-    posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
+    posix_spawnp(&child, program, nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+}
+
+bool SdlHost::listenAsPeer(std::string_view name) {
+    if (m_raiseEvent == static_cast<uint32_t>(-1))
+        m_raiseEvent = SDL_RegisterEvents(1);
+    if (m_raiseEvent == static_cast<uint32_t>(-1))
+        return false;
+    uint32_t type = m_raiseEvent;
+    return m_instance.listen(name, [type] {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    });
 }
 
 void SdlHost::loadPreferences() {

@@ -2,6 +2,7 @@
 // The desktop host: one SDL window titled "Zandrop" showing the device screen at an integer scale,
 // the keyboard and mouse as the handheld's keys and screen, and SDL audio for the sounds.
 #include "platform/host.h"
+#include "platform/host/instance_socket.h"
 #include "platform/host/sdl_audio.h"
 
 #include <SDL.h>
@@ -25,6 +26,9 @@ public:
     void raiseWindow() override;
     void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
     void openTarget(std::string_view target) override;
+    bool listenAsPeer(std::string_view name) override;
+    bool peerRunning(std::string_view name) override { return InstanceSocket::running(name); }
+    bool raisePeer(std::string_view name) override { return InstanceSocket::raise(name); }
 
 private:
     void handleDesktopEvent(const SDL_Event& event);
@@ -44,4 +48,7 @@ private:
     std::deque<InputEvent> m_pending;
     std::vector<InputEvent> m_translated;
     bool m_preferencesLoaded = false;
+    // Raise requests of later starts arrive from the socket's thread as this SDL event.
+    uint32_t m_raiseEvent = static_cast<uint32_t>(-1);
+    InstanceSocket m_instance;
 };

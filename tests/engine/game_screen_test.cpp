@@ -298,7 +298,7 @@ TEST_F(GameScreenTest, TheGraceCapIncludesItsLastMillisecond) {
 }
 
 TEST_F(GameScreenTest, PausingGreysTheWellAndStopsTheTimerAndResumingRestoresItExactly) {
-    const SoftKeyButtonSpec buttons[] = {{40047, "Game"}, {pauseCommand, "Pause", true}};
+    const SoftKeyButton buttons[] = {{40047, "Game"}, {pauseCommand, "Pause", TBSTATE_HIDDEN}};
     ASSERT_NE(createSoftKeyBar(window, buttons), noWindow);
     start(3, 1);
     ticks(20);

@@ -179,6 +179,35 @@ TEST_F(FontTest, LinesBreakUnlessSingleLine) {
     EXPECT_LE(single.ink().bottom, 14);
 }
 
+TEST_F(FontTest, WordBreakingPutsWholeWordsOnALineAndSplitsOnlyAWordTooWideForOne) {
+    const int32_t width = normal.measure("Move Left").width + 2;
+    Canvas wrapped(100, 60, normal);
+    wrapped.context.drawText("Move Left Now", {0, 0, width, 60}, DT_LEFT | DT_WORDBREAK);
+    Canvas byHand(100, 60, normal);
+    byHand.context.drawText("Move Left\nNow", {0, 0, width, 60}, DT_LEFT);
+    expectShifted(wrapped, byHand, 0, 0);
+    EXPECT_EQ(wrapped.context.textBlockExtent("Move Left Now", width, DT_WORDBREAK),
+              (TextExtent{normal.measure("Move Left").width, 28}));
+    EXPECT_EQ(wrapped.context.textBlockExtent("Move Left Now", 100, DT_WORDBREAK).height, 14) << "fits on one";
+
+    const int32_t narrow = normal.measure("Zand").width + 1;
+    Canvas split(100, 60, normal);
+    split.context.drawText("Zandropzandrop", {0, 0, narrow, 60}, DT_LEFT | DT_WORDBREAK);
+    EXPECT_LE(split.ink().right, narrow);
+    EXPECT_GT(split.ink().bottom, 28) << "the word goes on over further lines";
+}
+
+TEST_F(FontTest, AnAmpersandMarksAMnemonicUnlessPrefixesAreOff) {
+    Canvas prefixed(120, 20, normal);
+    prefixed.context.drawText("&Save && go", {0, 0, 120, 20}, DT_LEFT);
+    Canvas plain(120, 20, normal);
+    plain.context.drawText("Save & go", {0, 0, 120, 20}, DT_LEFT | DT_NOPREFIX);
+    expectShifted(prefixed, plain, 0, 0);
+    Canvas asItStands(120, 20, normal);
+    asItStands.context.drawText("&Save && go", {0, 0, 120, 20}, DT_LEFT | DT_NOPREFIX);
+    EXPECT_GT(asItStands.ink().right, plain.ink().right);
+}
+
 TEST_F(FontTest, TextIsCutAtItsRectangleTheClipAndTheArea) {
     const char* text = "Next Piece:";
     Canvas whole(100, 20, normal);

@@ -280,3 +280,57 @@ TEST(Picture, TheProgramsPicturesDecodeAtTheirSizes) {
 }
 
 } // namespace
+
+namespace {
+
+// An icon file with one 2 x 2 image of 4 bits per pixel: palette entries 0 red and 1 green, the
+// top-right pixel left out by the mask.
+std::vector<unsigned char> tinyIcon() {
+    std::vector<unsigned char> file = {0, 0, 1, 0, 1, 0,
+                                       2, 2, 16, 0, 1, 0, 4, 0, 0, 0, 0, 0, 22, 0, 0, 0};
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    auto put16 = [&](uint32_t v) {
+        file.push_back(static_cast<unsigned char>(v));
+        file.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    put32(40), put32(2), put32(4), put16(1), put16(4), put32(0), put32(0), put32(0), put32(0), put32(16), put32(0);
+    for (int i = 0; i < 16; ++i)
+        put32(i == 0 ? 0x00FF0000u : i == 1 ? 0x0000FF00u : 0);
+    // Colour rows, bottom first, each padded to 4 bytes: bottom green green, top red green.
+    for (int b : {0x11, 0, 0, 0, 0x01, 0, 0, 0})
+        file.push_back(static_cast<unsigned char>(b));
+    // Mask rows, bottom first: nothing left out below, the right pixel above.
+    for (int b : {0x00, 0, 0, 0, 0x40, 0, 0, 0})
+        file.push_back(static_cast<unsigned char>(b));
+    uint32_t size = static_cast<uint32_t>(file.size() - 22);
+    for (int i = 0; i < 4; ++i)
+        file[14 + i] = static_cast<unsigned char>(size >> (8 * i));
+    return file;
+}
+
+} // namespace
+
+TEST(Picture, IconsDecodeWithTheirMaskAsTheColourKey) {
+    std::vector<unsigned char> icon = tinyIcon();
+    Bitmap picture = decodeIco(icon, 16);
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_EQ(picture.width(), 2);
+    ASSERT_EQ(picture.height(), 2);
+    EXPECT_EQ(picture.surface().row(0)[0], (Colour{255, 0, 0}.toPixel()));
+    EXPECT_EQ(picture.surface().row(0)[1], DrawingContext::colourKey);
+    EXPECT_EQ(picture.surface().row(1)[0], (Colour{0, 255, 0}.toPixel()));
+    EXPECT_EQ(picture.surface().row(1)[1], (Colour{0, 255, 0}.toPixel()));
+
+    std::vector<unsigned char> cut(icon.begin(), icon.end() - 6);
+    EXPECT_TRUE(decodeIco(cut, 16).isNull());
+    EXPECT_TRUE(decodeIco({}, 16).isNull());
+
+    // The program's icon holds 16 and 32 pixel images; the nearer one is taken.
+    EXPECT_EQ(loadIconResource(101, 32).width(), 32);
+    EXPECT_EQ(loadIconResource(101, 16).width(), 16);
+    EXPECT_EQ(loadIconResource(101, 26).width(), 32);
+    EXPECT_EQ(loadIconResource(101, 20).width(), 16);
+}

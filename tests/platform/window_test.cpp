@@ -1,6 +1,9 @@
 #include "tests/support/platform_fixture.h"
 
+#include "platform/graphics/drawing_context.h"
 #include "platform/resources.h"
+
+#include <map>
 #include "platform/soft_key_bar.h"
 #include "platform/soft_key_bar_keys.h"
 
@@ -64,13 +67,16 @@ TEST_F(WindowTest, PaintComesOnceAfterPostedMessagesHoweverOftenInvalidated) {
 
 TEST_F(WindowTest, ErasingPaintFillsTheClientAreaWithTheClassBrush) {
     WindowHandle w = makeWindow();
-    Surface screen = framebuffer();
-    screen.row(10)[10] = rgb(1, 2, 3).toPixel();
-    screen.row(230)[10] = rgb(1, 2, 3).toPixel();
+    updateWindow(w);
+    Pixel strip = framebuffer().row(230)[10];
+    DrawingContext* context = windowContext(w);
+    context->fillRect({0, 0, 176, 240}, Brush{rgb(1, 2, 3)});
+    releaseWindowContext(w, context);
+    EXPECT_EQ(framebuffer().row(10)[10], rgb(1, 2, 3).toPixel());
     invalidate(w, true);
     updateWindow(w); // the default handling begins and ends painting
-    EXPECT_EQ(screen.row(10)[10], whiteBrush.colour.toPixel());
-    EXPECT_EQ(screen.row(230)[10], rgb(1, 2, 3).toPixel()) << "the soft-key strip is not the window's";
+    EXPECT_EQ(framebuffer().row(10)[10], whiteBrush.colour.toPixel());
+    EXPECT_EQ(framebuffer().row(230)[10], strip) << "the soft-key strip is not the window's";
 }
 
 TEST_F(WindowTest, TimerFiresAtItsPeriodOnTheVirtualClockAndStops) {
@@ -253,7 +259,7 @@ TEST_F(WindowTest, KeysReachTheFocusWindowAndApplicationButtonsOnlyTheirOwner) {
 TEST_F(WindowTest, TheSoftKeyBarTurnsSoftKeysIntoCommandsOfItsShownButtons) {
     WindowHandle plain = makeWindow("plain");
     WindowHandle main = makeWindow("main");
-    const SoftKeyButtonSpec buttons[] = {{40047, "Game", false}, {40006, "Pause", true}};
+    const SoftKeyButton buttons[] = {{40047, "Game"}, {40006, "Pause", TBSTATE_HIDDEN}};
     WindowHandle bar = createSoftKeyBar(main, buttons);
     ASSERT_NE(bar, noWindow);
     EXPECT_EQ(findSoftKeyBar(main), bar);
@@ -349,6 +355,195 @@ TEST(Resources, StringsByIdAndResourcesByNameWithoutRegardToCase) {
         EXPECT_EQ(findResource(lower, e->type).data(), e->data);
         EXPECT_EQ(resourceNameOf(e->data), e->name);
     }
+}
+
+} // namespace
+
+namespace {
+
+class OverlapTest : public PlatformTest {
+public:
+    // A window that paints itself in one colour.
+    WindowHandle paintedWindow(Rect rect, Colour colour, WindowHandle owner = noWindow, uint32_t style = 0,
+                               int32_t id = 0) {
+        WindowHandle w = createWindow(0, "Recording", "painted", WS_VISIBLE | style, rect.left, rect.top, rect.width(),
+                                      rect.height(), owner, id);
+        colours[w] = colour;
+        return w;
+    }
+    Colour at(int32_t x, int32_t y) { return Colour::fromPixel(framebuffer().row(y)[x]); }
+    // Paints every window that asks, as the loop would.
+    void paintAll() {
+        for (const auto& [window, colour] : colours)
+            updateWindow(window);
+    }
+
+    OverlapTest() {
+        onMessage = [this](const Message& m) {
+            if (m.message != WM_PAINT || !colours.count(m.window))
+                return false;
+            DrawingContext* context = beginPaint(m.window);
+            context->fillRect(clientRect(m.window), Brush{colours[m.window]});
+            endPaint(m.window, context);
+            return true;
+        };
+    }
+    std::map<WindowHandle, Colour> colours;
+};
+
+constexpr Colour red{200, 0, 0};
+constexpr Colour green{0, 200, 0};
+constexpr Colour blue{0, 0, 200};
+
+TEST_F(OverlapTest, ALowerWindowNeverDrawsOverAHigherOneAndWhatAWindowCoveredComesBack) {
+    WindowHandle lower = paintedWindow({0, 0, 176, 220}, red);
+    WindowHandle upper = paintedWindow({40, 40, 100, 100}, green, lower);
+    paintAll();
+    EXPECT_EQ(at(50, 50), green);
+    EXPECT_EQ(at(10, 10), red);
+
+    // The lower window draws straight into its own surface, as a running game does.
+    DrawingContext* context = windowContext(lower);
+    context->fillRect({0, 0, 176, 220}, Brush{blue});
+    releaseWindowContext(lower, context);
+    EXPECT_EQ(at(50, 50), green) << "covered by the window above";
+    EXPECT_EQ(at(10, 10), blue);
+
+    showWindow(upper, SW_HIDE);
+    EXPECT_EQ(at(50, 50), blue) << "hidden, it uncovers what it covered";
+    showWindow(upper, SW_SHOW);
+    paintAll();
+    EXPECT_EQ(at(50, 50), green);
+    moveWindow(upper, {100, 100, 160, 160});
+    paintAll();
+    EXPECT_EQ(at(50, 50), blue) << "moved away";
+    EXPECT_EQ(at(110, 110), green);
+    destroyWindow(upper);
+    EXPECT_EQ(at(110, 110), blue) << "a destroyed window leaves nothing behind";
+}
+
+TEST_F(OverlapTest, ChildrenLieInTheirParentsCoordinatesClippedToItAndMoveWithIt) {
+    WindowHandle main = paintedWindow({0, 0, 176, 220}, red);
+    WindowHandle dialog = paintedWindow({20, 30, 120, 130}, green, main);
+    WindowHandle child = paintedWindow({90, 10, 140, 20}, blue, dialog, WS_CHILD, 7);
+    paintAll();
+    EXPECT_EQ(windowRect(child), (Rect{110, 40, 160, 50}));
+    EXPECT_EQ(at(115, 45), blue);
+    EXPECT_EQ(at(125, 45), red) << "cut to the parent";
+    EXPECT_EQ(childById(dialog, 7), child);
+    EXPECT_EQ(activeWindow(), dialog) << "a child is never activated";
+
+    moveWindow(dialog, {0, 0, 100, 100});
+    paintAll();
+    EXPECT_EQ(windowRect(child), (Rect{90, 10, 140, 20}));
+    EXPECT_EQ(at(95, 15), blue);
+
+    host.tap(host.time(), {95, 15});
+    host.tap(host.time(), {5, 5});
+    postMessage(main, WM_USER, 0, 0);
+    onMessage = [this, inner = onMessage](const Message& m) {
+        if (m.message == WM_LBUTTONUP && m.window != colours.begin()->first)
+            postQuitMessage(0);
+        return inner(m);
+    };
+    log.clear();
+    runLoop();
+    std::vector<std::pair<WindowHandle, Point>> taps;
+    for (const Message& m : received(WM_LBUTTONDOWN))
+        taps.emplace_back(m.window, unpackPoint(m.lParam));
+    EXPECT_EQ(taps, (std::vector<std::pair<WindowHandle, Point>>{{child, {5, 5}}, {dialog, {5, 5}}}))
+        << "a tap reaches the topmost child under it, in its own pixels";
+
+    destroyWindow(dialog);
+    EXPECT_FALSE(isWindow(child)) << "children go with their parent";
+}
+
+TEST_F(OverlapTest, ADisabledOwnerGetsNoTapsKeysOrActivationAndGetsThemBackWhenEnabled) {
+    WindowHandle main = paintedWindow({0, 0, 176, 220}, red);
+    WindowHandle edit = paintedWindow({10, 10, 60, 30}, green, main, WS_CHILD, 1);
+    setFocus(edit);
+    EXPECT_EQ(focusWindow(), edit);
+    enableWindow(main, false);
+    WindowHandle modal = paintedWindow({20, 100, 150, 200}, blue, main);
+    EXPECT_EQ(activeWindow(), modal);
+    associateAppButton(VK_APP1, main);
+    host.tap(host.time(), {15, 15}); // on the disabled main window: lost
+    host.press(host.time(), VK_APP1); // goes to the modal window
+    host.press(host.time(), VK_DOWN);
+    postMessage(modal, WM_USER, 0, 0);
+    log.clear();
+    host.schedule(host.time() + 100, {InputEvent::Kind::Close});
+    onMessage = [inner = onMessage](const Message& m) {
+        if (m.message == WM_CLOSE) {
+            postQuitMessage(0);
+            return true;
+        }
+        return inner(m);
+    };
+    runLoop();
+    EXPECT_TRUE(received(WM_LBUTTONDOWN).empty());
+    std::vector<std::pair<WindowHandle, uint32_t>> keys;
+    for (const Message& m : received(WM_KEYDOWN))
+        keys.emplace_back(m.window, m.wParam);
+    EXPECT_EQ(keys, (std::vector<std::pair<WindowHandle, uint32_t>>{{modal, VK_APP1}, {modal, VK_DOWN}}));
+    ASSERT_EQ(received(WM_CLOSE).size(), 1u);
+    EXPECT_EQ(received(WM_CLOSE)[0].window, main) << "a close request still reaches the main window";
+
+    enableWindow(main, true);
+    destroyWindow(modal);
+    EXPECT_EQ(activeWindow(), main);
+    EXPECT_EQ(focusWindow(), edit) << "activation gives the remembered focus back";
+}
+
+TEST_F(WindowTest, ASecondStartFindsTheRunningProgramThroughTheHostAndRaisesIt) {
+    host.simulatePeer("Zandrop.Zandrop");
+    WindowHandle peer = findWindow("Zandrop", "Zandrop");
+    EXPECT_NE(peer, noWindow);
+    EXPECT_FALSE(isWindow(peer)) << "the other program's window is not one of ours";
+    EXPECT_TRUE(bringToFront(peer));
+    EXPECT_EQ(host.peerRaiseRequests(), 1);
+    EXPECT_EQ(findWindow("Zandrop", "Other"), noWindow);
+}
+
+TEST_F(WindowTest, TheFirstWindowAnswersLaterStartsAndComesToTheFront) {
+    WindowHandle main = makeWindow("Zandrop");
+    makeWindow("second");
+    EXPECT_EQ(host.listenedNames(), (std::vector<std::string>{"Recording.Zandrop"}));
+    WindowHandle other = makeWindow("other", main);
+    EXPECT_EQ(activeWindow(), other);
+    int raises = host.raiseCount();
+    host.peerAsksRaise(host.time());
+    host.requestClose(host.time() + 10);
+    onMessage = [&](const Message& m) {
+        if (m.message == WM_DESTROY && m.window == main)
+            postQuitMessage(0);
+        if (m.message == WM_ACTIVATE && m.window == main && m.wParam == WA_ACTIVE) {
+            EXPECT_EQ(host.raiseCount(), raises) << "activated before the desktop window is raised";
+        }
+        return false;
+    };
+    runLoop();
+    EXPECT_EQ(host.raiseCount(), raises + 1);
+}
+
+TEST(ShellOpen, MailAndWebAddressesGoToTheHostAndAnythingElseIsRefused) {
+    HeadlessHost host;
+    System system(host, std::filesystem::temp_directory_path() / "zandrop-shell-open.reg");
+    struct Case {
+        const char* target;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"mailto:someone@example.org", true},   {"https://example.org/zandrop", true},
+        {"HTTP://example.org", true},           {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},              {"--help", false},
+        {"https://example.org/a b", false},     {"javascript:alert(1)", false},
+        {"mailto:", false},                     {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shellOpen(c.target), c.opened) << c.target;
+    EXPECT_EQ(host.openedTargets(),
+              (std::vector<std::string>{"mailto:someone@example.org", "https://example.org/zandrop", "HTTP://example.org"}));
 }
 
 } // namespace

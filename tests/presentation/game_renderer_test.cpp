@@ -196,11 +196,12 @@ TEST_F(GameRendererTest, AWellOnlyRedrawChangesNothingOnScreenOutsideTheWell) {
     redraw(true);
 
     const Rect well = GameRenderer::wellRect;
-    EXPECT_EQ(differingPixels(screen, shown, {0, 0, 176, well.top}), 0);
-    EXPECT_EQ(differingPixels(screen, shown, {0, well.bottom, 176, 220}), 0);
-    EXPECT_EQ(differingPixels(screen, shown, {0, well.top, well.left, well.bottom}), 0);
-    EXPECT_EQ(differingPixels(screen, shown, {well.right, well.top, 176, well.bottom}), 0);
-    EXPECT_GT(differingPixels(screen, shown, well), 0);
+    const Surface after = framebuffer();
+    EXPECT_EQ(differingPixels(after, shown, {0, 0, 176, well.top}), 0);
+    EXPECT_EQ(differingPixels(after, shown, {0, well.bottom, 176, 220}), 0);
+    EXPECT_EQ(differingPixels(after, shown, {0, well.top, well.left, well.bottom}), 0);
+    EXPECT_EQ(differingPixels(after, shown, {well.right, well.top, 176, well.bottom}), 0);
+    EXPECT_GT(differingPixels(after, shown, well), 0);
     for (int32_t y = well.top; y < well.bottom; ++y) {
         for (int32_t x = well.left; x < well.right; ++x)
             ASSERT_NE(screenAt(x, y), (Colour{255, 0, 255})) << x << "," << y;

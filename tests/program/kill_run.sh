@@ -8,7 +8,8 @@ program=$1
 runs=${2:-100}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 folder=$XDG_CONFIG_HOME/zandrop
 mkdir -p "$folder"

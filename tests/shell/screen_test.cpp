@@ -38,7 +38,7 @@ TEST_F(ScreenTest, SoftKeysOfAWindowWithoutABarAreNeitherShownNorRead) {
 
 TEST_F(ScreenTest, SoftKeysAreShownHiddenAndLabelledByCommand) {
     screen.window = makeWindow();
-    const SoftKeyButtonSpec buttons[] = {{gameKey, "Game"}, {pauseKey, "Pause", true}};
+    const SoftKeyButton buttons[] = {{gameKey, "Game"}, {pauseKey, "Pause", TBSTATE_HIDDEN}};
     ASSERT_NE(createSoftKeyBar(screen.window, buttons), noWindow);
     EXPECT_TRUE(screen.isSoftKeyVisible(gameKey));
     EXPECT_FALSE(screen.isSoftKeyVisible(pauseKey));
@@ -57,7 +57,7 @@ TEST_F(ScreenTest, SoftKeysAreShownHiddenAndLabelledByCommand) {
 
 TEST_F(ScreenTest, ReadingASoftKeyTextKeepsWithinTheBufferAndWholeCharacters) {
     screen.window = makeWindow();
-    const SoftKeyButtonSpec buttons[] = {{gameKey, "Game"}, {pauseKey, "Pause"}};
+    const SoftKeyButton buttons[] = {{gameKey, "Game"}, {pauseKey, "Pause"}};
     ASSERT_NE(createSoftKeyBar(screen.window, buttons), noWindow);
     struct Case {
         std::string_view label;

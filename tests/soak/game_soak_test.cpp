@@ -25,7 +25,7 @@ class GameSoak : public PlatformTest {
 protected:
     GameSoak() : generator(static_cast<uint32_t>(environmentNumber("ZANDROP_SOAK_SEED", 20261218))) {
         window = makeWindow("Zandrop");
-        const SoftKeyButtonSpec buttons[] = {{40047, "Game"}, {pauseCommand, "Pause"}};
+        const SoftKeyButton buttons[] = {{40047, "Game"}, {pauseCommand, "Pause"}};
         createSoftKeyBar(window, buttons);
         objects.backBuffer.createBackBuffer();
         objects.gameRenderer.showIn(window, objects.backBuffer);

@@ -34,6 +34,8 @@ PlatformTest::PlatformTest() : folder(uniqueFolder()) {
 }
 
 PlatformTest::~PlatformTest() {
+    // Windows still open get their last messages as the handheld goes off, after the test's locals.
+    onMessage = nullptr;
     system.reset();
     currentTest = nullptr;
     std::error_code error;

@@ -4,5 +4,6 @@
 
 #include <string_view>
 
-// Returns false when the file could not be written. `name` gets ".png" appended.
-bool saveScreenshot(const Surface& surface, std::string_view name);
+// Returns false when the file could not be written. `name` gets ".png" appended. Each pixel becomes
+// `scale` x `scale` pixels, as a person sees the handheld's screen on the desktop.
+bool saveScreenshot(const Surface& surface, std::string_view name, int32_t scale = 1);
