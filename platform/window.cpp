@@ -34,11 +34,12 @@ bool isOpenableTarget(std::string_view target) {
 bool registerClass(const WindowClass& windowClass) { return windows().registerClass(windowClass); }
 
 WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
-                          int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner, int32_t childId) {
+                          int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner, int32_t childId,
+                          intptr_t creationData) {
     Rect rect{0, 0, screenWidth, mainScreenHeight};
     if (x != CW_USEDEFAULT && y != CW_USEDEFAULT && width != CW_USEDEFAULT && height != CW_USEDEFAULT)
         rect = {x, y, x + width, y + height};
-    return windows().createWindow(exStyle, className, title, style, rect, owner, childId);
+    return windows().createWindow(exStyle, className, title, style, rect, owner, childId, creationData);
 }
 
 bool destroyWindow(WindowHandle window) { return windows().destroyWindow(window); }

@@ -49,10 +49,10 @@ bool registerClass(const WindowClass& windowClass);
 // WM_CREATE is sent before this returns; a window whose procedure answers it with -1 is not made.
 // With WS_CHILD, `owner` is the parent: x and y are in its client coordinates, the child is drawn
 // clipped to it above it, moves, shows and goes with it, is never activated, and `childId` names it
-// among its siblings.
+// among its siblings. `creationData` is the window's data (windowData) already when WM_CREATE arrives.
 WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
                           int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner,
-                          int32_t childId = 0);
+                          int32_t childId = 0, intptr_t creationData = 0);
 // Destroys its children and the windows it owns first, then sends WM_DESTROY; activation passes to
 // the window below, and what it covered is painted again.
 bool destroyWindow(WindowHandle window);

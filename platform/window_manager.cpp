@@ -83,7 +83,8 @@ bool WindowManager::registerClass(const WindowClass& windowClass) {
 }
 
 WindowHandle WindowManager::createWindow(uint32_t exStyle, std::string_view className, std::string_view title,
-                                         uint32_t style, const Rect& rect, WindowHandle owner, int32_t childId) {
+                                         uint32_t style, const Rect& rect, WindowHandle owner, int32_t childId,
+                                         intptr_t creationData) {
     auto c = std::find_if(m_classes.begin(), m_classes.end(), [&](const ClassRecord& r) { return r.name == className; });
     const WindowRecord* parent = find(owner);
     bool child = (style & WS_CHILD) != 0;
@@ -98,6 +99,7 @@ WindowHandle WindowManager::createWindow(uint32_t exStyle, std::string_view clas
     record.rect = child ? rect.translated(parent->rect.left, parent->rect.top) : rect;
     record.owner = owner;
     record.childId = childId;
+    record.data = creationData;
     record.pixels = blankPixels(record.rect, c->background);
     record.needsPaint = true;
     record.needsErase = true;

@@ -20,7 +20,7 @@ public:
 
     bool registerClass(const WindowClass& windowClass);
     WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
-                              const Rect& rect, WindowHandle owner, int32_t childId);
+                              const Rect& rect, WindowHandle owner, int32_t childId, intptr_t creationData);
     bool destroyWindow(WindowHandle window);
     // The handheld switching off: every window still open is destroyed, top first.
     void destroyAllWindows();

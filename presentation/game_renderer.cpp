@@ -1,6 +1,7 @@
 #include "presentation/game_renderer.h"
 
 #include "platform/graphics/drawing_context.h"
+#include "platform/window_surface.h"
 #include "presentation/back_buffer.h"
 #include "presentation/tile_painter.h"
 #include "settings/game_options.h"
@@ -44,26 +45,6 @@ std::string_view formatNumber(TextBuffer& buffer, std::string_view before, int32
     put(after);
     return {buffer.data(), static_cast<size_t>(out - buffer.data())};
 }
-
-// The window surface to draw on: the one given, or the window's own, given back at the end.
-class WindowSurface {
-public:
-    WindowSurface(WindowHandle window, DrawingContext* given)
-        : owner(window), context(given ? given : windowContext(window)), borrowed(!given) {}
-    ~WindowSurface() {
-        if (borrowed && context)
-            releaseWindowContext(owner, context);
-    }
-    WindowSurface(const WindowSurface&) = delete;
-    WindowSurface& operator=(const WindowSurface&) = delete;
-
-    DrawingContext* get() const { return context; }
-
-private:
-    WindowHandle owner;
-    DrawingContext* context;
-    bool borrowed;
-};
 
 void copyToWindow(DrawingContext& window, const DrawingContext& backBuffer, const Rect& area) {
     window.copyBlock(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top);

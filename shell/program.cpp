@@ -1,12 +1,8 @@
 #include "shell/program.h"
 
-#include "platform/system.h"
-#include "shell/main_window.h"
+Program::Program(Host& host, const std::filesystem::path& registryFile)
+    : m_system(host, registryFile), m_mainWindow(m_objects) {}
 
-int runProgram(Host& host, const std::filesystem::path& registryFile) {
-    // The handheld is switched on before the program's objects are made and off after they are gone.
-    System system(host, registryFile);
-    ProgramObjects objects;
-    MainWindow mainWindow(objects);
-    return mainWindow.programEntry(SW_SHOW);
-}
+int32_t Program::run() { return m_mainWindow.programEntry(SW_SHOW); }
+
+int runProgram(Host& host, const std::filesystem::path& registryFile) { return Program(host, registryFile).run(); }

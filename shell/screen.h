@@ -2,13 +2,20 @@
 // The base of the three full-window screens: the window and the back buffer's drawing context it
 // draws into, the messages it answers, and the soft keys of its window.
 #include "platform/geometry.h"
+#include "platform/graphics/drawing_context.h"
+#include "platform/host.h"
 #include "platform/window.h"
+#include "platform/window_surface.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-class DrawingContext;
+// The point of a tap message: x in the low, y in the high 16 bits of lParam, both unsigned.
+constexpr Point tapPoint(int32_t lParam) {
+    const auto bits = static_cast<uint32_t>(lParam);
+    return {static_cast<int32_t>(bits & 0xFFFF), static_cast<int32_t>(bits >> 16)};
+}
 
 class Screen {
 public:
@@ -29,4 +36,25 @@ public:
 
     WindowHandle window = noWindow;
     DrawingContext* surface = nullptr;
+
+protected:
+    // Composes the whole screen in the surface, `compose` (surface, client rectangle) drawing it, and
+    // copies it to target, or to the window's own surface. Nothing without either surface.
+    template <typename Compose>
+    void composeAndCopy(DrawingContext* target, Compose compose) {
+        const WindowSurface out(window, target);
+        if (!out.get() || !surface)
+            return;
+        Rect client;
+        getClientRect(client);
+        compose(*surface, client);
+        out.get()->copyBlock(0, 0, screenWidth, mainScreenHeight, *surface, 0, 0);
+    }
+    // Answers WM_PAINT: the screen's `draw` into the paint surface.
+    template <typename Drawn>
+    void paint(void (Drawn::*draw)(DrawingContext* target)) {
+        DrawingContext* paintSurface = beginPaint(window);
+        (static_cast<Drawn*>(this)->*draw)(paintSurface);
+        endPaint(window, paintSurface);
+    }
 };

@@ -1,0 +1,20 @@
+#pragma once
+// The About box: the program's icon, name and version, and two buttons that hand the shell the
+// comment mail address and the program's web page. "Done" closes it.
+#include "shell/dialog_base.h"
+
+#include <string_view>
+
+class AboutDialog : public DialogBase {
+public:
+    static constexpr int32_t templateId = 103;
+    static constexpr std::string_view commentTarget = "mailto:comments@zandrop.example.org";
+    static constexpr std::string_view webTarget = "https://zandrop.example.org/";
+
+    explicit AboutDialog(const WindowHandle& mainSoftKeyBar) : DialogBase(mainSoftKeyBar) {}
+
+    void run(WindowHandle owner) { runModal(templateId, owner, procedure); }
+
+private:
+    static int32_t procedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t lParam);
+};

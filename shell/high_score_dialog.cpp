@@ -1,0 +1,69 @@
+#include "shell/high_score_dialog.h"
+
+#include "platform/resources.h"
+#include "settings/high_score_table.h"
+#include "shell/commands.h"
+
+#include <charconv>
+#include <string>
+
+namespace {
+
+constexpr int32_t rankText = 1002;
+constexpr int32_t scoreText = 1003;
+constexpr int32_t congratulationsString = 40016;
+constexpr int32_t ownBar = 122;
+constexpr std::string_view rankWords[] = {"highest", "2nd highest", "3rd highest"};
+
+// The congratulation with the rank word in place of its "%s".
+std::string congratulation(int32_t rank) {
+    std::string text(loadString(congratulationsString));
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, rankWords[rank]);
+    return text;
+}
+
+} // namespace
+
+void HighScoreDialog::run(WindowHandle owner, uint32_t score) {
+    m_score = score;
+    runModal(templateId, owner, procedure);
+}
+
+int32_t HighScoreDialog::procedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t) {
+    HighScoreDialog* self = of<HighScoreDialog>(dialog);
+    if (!self)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        self->onInit(dialog);
+        return 1;
+    }
+    if (message == WM_COMMAND && lowWord(wParam) == commandDone) {
+        self->onDone(dialog);
+        return 1;
+    }
+    return 0;
+}
+
+void HighScoreDialog::onInit(WindowHandle dialog) {
+    showOwnBar(dialog, ownBar);
+    initDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLG);
+    m_highScores.fillDefaults();
+    initDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN);
+    int32_t rank = m_highScores.rankOf(m_score);
+    if (rank < 0 || rank >= HighScoreTable::entryCount)
+        rank = HighScoreTable::entryCount - 1;
+    setDialogItemText(dialog, rankText, congratulation(rank));
+    char score[16];
+    const auto end = std::to_chars(score, score + sizeof score, m_score).ptr;
+    setDialogItemText(dialog, scoreText, {score, static_cast<size_t>(end - score)});
+    sendDialogItemMessage(dialog, nameField, EM_LIMITTEXT, nameLimit, 0);
+    setFocus(dialogItem(dialog, nameField));
+}
+
+void HighScoreDialog::onDone(WindowHandle dialog) {
+    char16_t name[HighScoreEntry::nameUnits];
+    const uint32_t length = dialogItemText(dialog, nameField, name, HighScoreEntry::nameUnits);
+    m_highScores.insertEntry(m_score, {name, length});
+    close(dialog, commandDone);
+}

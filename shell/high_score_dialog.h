@@ -1,0 +1,30 @@
+#pragma once
+// The high-score entry after a game whose score enters the table: it congratulates with the rank,
+// shows the score and takes a name of up to 10 characters, entered with the score at "Done". There
+// is no way out without the entry.
+#include "shell/dialog_base.h"
+
+#include <cstdint>
+
+class HighScoreTable;
+
+class HighScoreDialog : public DialogBase {
+public:
+    static constexpr int32_t templateId = 108;
+    static constexpr int32_t nameField = 1001;
+    static constexpr int32_t nameLimit = 10;
+
+    HighScoreDialog(HighScoreTable& highScores, const WindowHandle& mainSoftKeyBar)
+        : DialogBase(mainSoftKeyBar), m_highScores(highScores) {}
+
+    // Returns when the name has been entered.
+    void run(WindowHandle owner, uint32_t score);
+
+private:
+    static int32_t procedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t lParam);
+    void onInit(WindowHandle dialog);
+    void onDone(WindowHandle dialog);
+
+    HighScoreTable& m_highScores;
+    uint32_t m_score = 0;
+};

@@ -1,0 +1,86 @@
+#include "shell/options_dialog.h"
+
+#include "platform/message_box.h"
+#include "platform/resources.h"
+#include "settings/game_options.h"
+#include "settings/high_score_table.h"
+#include "settings/settings_store.h"
+#include "shell/commands.h"
+#include "shell/screen_switcher.h"
+
+namespace {
+
+constexpr int32_t speedSlider = 1013;
+constexpr int32_t resetButton = 1020;
+constexpr int32_t resetQuestionString = 40024;
+constexpr int32_t ownBar = 121;
+constexpr int32_t slowest = 1;
+constexpr int32_t fastest = 10;
+
+struct OptionBox {
+    int32_t id;
+    uint8_t GameOptions::*flag;
+};
+
+constexpr OptionBox optionBoxes[] = {
+    {1014, &GameOptions::junkRows},
+    {1015, &GameOptions::changeBackgrounds},
+    {1017, &GameOptions::dropPreview},
+    {1019, &GameOptions::pressOnceDrop},
+};
+
+} // namespace
+
+int32_t OptionsDialog::procedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t) {
+    OptionsDialog* self = of<OptionsDialog>(dialog);
+    if (!self)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        self->onInit(dialog);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const auto command = static_cast<int32_t>(lowWord(wParam));
+    switch (command) {
+    case IDOK:
+    case static_cast<int32_t>(commandDone):
+        self->onDone(dialog, command);
+        return 1;
+    case IDCANCEL:
+    case static_cast<int32_t>(commandCancel):
+        self->close(dialog, command);
+        return 1;
+    case resetButton:
+        self->onReset(dialog);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void OptionsDialog::onInit(WindowHandle dialog) {
+    for (const OptionBox& box : optionBoxes) {
+        if (dialogItem(dialog, box.id) != noWindow)
+            sendDialogItemMessage(dialog, box.id, BM_SETCHECK, m_gameOptions.*box.flag ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    sendDialogItemMessage(dialog, speedSlider, TBM_SETRANGE, 0, static_cast<int32_t>(makeWParam(slowest, fastest)));
+    sendDialogItemMessage(dialog, speedSlider, TBM_SETPOS, 1, m_gameOptions.controlSpeed);
+    showOwnBar(dialog, ownBar);
+    initDialog(dialog, SHIDIF_SIZEDLGFULLSCREEN);
+}
+
+void OptionsDialog::onDone(WindowHandle dialog, int32_t command) {
+    for (const OptionBox& box : optionBoxes)
+        m_gameOptions.*box.flag = sendDialogItemMessage(dialog, box.id, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+    m_gameOptions.controlSpeed = sendDialogItemMessage(dialog, speedSlider, TBM_GETPOS, 0, 0);
+    m_store.saveGameOptions();
+    close(dialog, command);
+}
+
+void OptionsDialog::onReset(WindowHandle dialog) {
+    if (messageBox(dialog, loadString(resetQuestionString), programName, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    m_highScores.resetToDefaults();
+    m_switcher.redrawTitle();
+}
