@@ -308,6 +308,9 @@ TEST_F(ProgramTest, AboutsButtonsEachHandTheirTargetToTheHostAndDoneClosesIt) {
                                                  std::string(AboutDialog::commentTarget),
                                                  std::string(AboutDialog::webTarget)};
         EXPECT_EQ(host.openedTargets(), opened);
+        const std::vector<std::string> home(3, homeFolder());
+        EXPECT_EQ(host.openedFolders(), home) << "each starts in the user's home";
+        EXPECT_FALSE(homeFolder().empty());
     });
     t = keys(t + 100, {VK_F1});
     host.at(t + 50, [&] {
