@@ -43,6 +43,7 @@ constexpr Point unpackPoint(int32_t lParam) {
 constexpr uint32_t lowWord(uint32_t value) { return value & 0xFFFF; }
 constexpr uint32_t highWord(uint32_t value) { return value >> 16; }
 constexpr uint32_t makeWParam(uint32_t low, uint32_t high) { return (high << 16) | (low & 0xFFFF); }
+constexpr int32_t makeLParam(uint32_t low, uint32_t high) { return static_cast<int32_t>(makeWParam(low, high)); }
 
 // Classes and windows
 bool registerClass(const WindowClass& windowClass);
