@@ -91,9 +91,30 @@ struct Painting {
 
 // ---- Static text and icon
 
+constexpr int32_t iconSize = 32;
+
+// An icon static takes the size of its icon, as the handheld's do, keeping its top-left corner.
+void loadIcon(WindowHandle window, ControlState& state) {
+    std::string_view name = windowText(window);
+    int32_t id = 0;
+    if (name.starts_with('#'))
+        std::from_chars(name.data() + 1, name.data() + name.size(), id);
+    state.icon = loadIconResource(id, iconSize);
+    if (state.icon.isNull())
+        return;
+    Rect place = windowRect(window);
+    Rect parent = windowRect(ownerOf(window));
+    int32_t left = place.left - parent.left;
+    int32_t top = place.top - parent.top;
+    moveWindow(window, {left, top, left + state.icon.width(), top + state.icon.height()});
+}
+
 int32_t staticProcedure(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
-    if (commonMessage(window, message, wParam, lParam))
+    if (commonMessage(window, message, wParam, lParam)) {
+        if (message == WM_CREATE && (windowStyle(window) & 0x0F) == SS_ICON)
+            loadIcon(window, *stateOf(window));
         return 0;
+    }
     uint32_t style = windowStyle(window);
     if (message != WM_PAINT)
         return defaultWindowProcedure(window, message, wParam, lParam);
@@ -102,19 +123,10 @@ int32_t staticProcedure(WindowHandle window, uint32_t message, uint32_t wParam, 
         return 0;
     ControlState* state = stateOf(window);
     if ((style & 0x0F) == SS_ICON) {
-        std::string_view name = windowText(window);
-        int32_t id = 0;
-        if (state && state->icon.isNull() && name.starts_with('#'))
-            std::from_chars(name.data() + 1, name.data() + name.size(), id);
-        if (state && state->icon.isNull() && id > 0)
-            state->icon = loadIconResource(id, std::min(paint.client.width(), paint.client.height()));
         if (state && !state->icon.isNull()) {
             DrawingContext source;
-            Bitmap* icon = &state->icon;
-            source.selectBitmap(icon);
-            int32_t x = (paint.client.width() - icon->width()) / 2;
-            int32_t y = (paint.client.height() - icon->height()) / 2;
-            paint.context->copyBlockKeyed(x, y, icon->width(), icon->height(), source, 0, 0);
+            source.selectBitmap(&state->icon);
+            paint.context->copyBlockKeyed(0, 0, state->icon.width(), state->icon.height(), source, 0, 0);
         }
         return 0;
     }

@@ -127,6 +127,24 @@ WindowHandle nextTabStop(WindowHandle dialog, WindowHandle from, bool forward) {
     return stops[(index + (forward ? 1 : stops.size() - 1)) % stops.size()];
 }
 
+// A one-line static text that our face draws wider than its box gets the room it needs, kept on its
+// centre (or its left edge) and inside the dialog: the box was measured for a narrower face.
+Rect fitStaticText(const DialogItemTemplate& item, Rect rect, Font* font, int32_t dialogWidth) {
+    uint32_t kind = item.style & 0x0F;
+    if (item.className != WC_STATIC || kind == SS_ICON || !font || rect.height() >= 2 * font->cellHeight())
+        return rect;
+    DrawingContext measuring;
+    measuring.selectFont(font);
+    uint32_t format = DT_SINGLELINE | ((item.style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
+    int32_t needed = measuring.textBlockExtent(item.text, 0, format).width + ((item.style & WS_BORDER) ? 4 : 0);
+    if (needed <= rect.width())
+        return rect;
+    int32_t width = std::min(needed, dialogWidth - 4);
+    int32_t left = kind == SS_CENTER ? (rect.left + rect.right - width) / 2 : rect.left;
+    left = std::clamp(left, 2, std::max(2, dialogWidth - 2 - width));
+    return {left, rect.top, left + width, rect.bottom};
+}
+
 bool isButton(WindowHandle control) { return windowClassName(control) == WC_BUTTON; }
 
 // The dialog's own keys, taken before the focused control sees them; false leaves a key to it.
@@ -193,8 +211,10 @@ int32_t dialogBoxIndirectParam(const DialogTemplate& dialogTemplate, WindowHandl
     setWindowFont(dialog, font);
     setWindowData(dialog, parameter);
     for (const DialogItemTemplate& item : dialogTemplate.items) {
-        createWindow(item.exStyle, item.className, item.text, (item.style | WS_CHILD) & ~WS_POPUP, toX(item.x),
-                     top + toY(item.y), toX(item.width), toY(item.height), dialog, item.id);
+        Rect rect{toX(item.x), top + toY(item.y), toX(item.x + item.width), top + toY(item.y + item.height)};
+        rect = fitStaticText(item, rect, font, width);
+        createWindow(item.exStyle, item.className, item.text, (item.style | WS_CHILD) & ~WS_POPUP, rect.left, rect.top,
+                     rect.width(), rect.height(), dialog, item.id);
     }
 
     WindowHandle first = firstTabStop(dialog);

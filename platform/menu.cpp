@@ -155,12 +155,14 @@ void paintPopup(WindowHandle window) {
             Colour colour = !selectable(item) ? shellLook::grayedText
                             : lit             ? shellLook::highlightText
                                               : shellLook::text;
-            context->setTextColour(colour);
+            // The number that chooses an item is quieter than its text, so that "3 10" reads as item 3.
+            context->setTextColour(lit || !selectable(item) ? colour : shellLook::frame);
             if (int32_t number = numberOf(*menu, i); number > 0) {
                 const char digit[2] = {static_cast<char>('0' + number), 0};
                 context->drawText(digit, {row.left + padding, row.top, row.left + padding + numberWidth, row.bottom},
                                   DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
             }
+            context->setTextColour(colour);
             Rect textArea{row.left + padding + numberWidth, row.top, row.right - arrowWidth, row.bottom};
             context->drawText(item.text, textArea, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
             if (item.popup != noMenu) {
@@ -208,7 +210,7 @@ int32_t firstSelectable(const MenuRecord& menu) {
     return -1;
 }
 
-bool openLevel(MenuHandle menu, Point anchor, bool upward);
+bool openLevel(MenuHandle menu, Point anchor, const Rect* parent);
 
 void openSubmenu(Level& level) {
     const MenuRecord* menu = findMenu(level.menu);
@@ -217,7 +219,7 @@ void openSubmenu(Level& level) {
     const MenuItem& item = menu->items[static_cast<size_t>(level.highlight)];
     Rect parent = windowRect(level.window);
     Rect row = itemRect(*menu, static_cast<size_t>(level.highlight), parent.width());
-    openLevel(item.popup, {parent.right - 6, parent.top + row.top - 1}, false);
+    openLevel(item.popup, {parent.right - 6, parent.top + row.top - 1}, &parent);
 }
 
 void activateItem(size_t depth, int32_t index) {
@@ -341,7 +343,9 @@ int32_t popupProcedure(WindowHandle window, uint32_t message, uint32_t wParam, i
     return defaultWindowProcedure(window, message, wParam, lParam);
 }
 
-bool openLevel(MenuHandle menu, Point anchor, bool upward) {
+// The first popup opens upward from `anchor`; a submenu opens beside its `parent` popup, to the right
+// where it fits, else to the left, with its first row level with the row that opened it.
+bool openLevel(MenuHandle menu, Point anchor, const Rect* parent) {
     if (!tracker || !findMenu(menu))
         return false;
     // The owner may gray items before the popup is measured and shown.
@@ -360,10 +364,12 @@ bool openLevel(MenuHandle menu, Point anchor, bool upward) {
     width = std::min(width, screenWidth);
     height = std::min(height, mainScreenHeight);
     int32_t left = anchor.x;
-    int32_t top = upward ? anchor.y - height : anchor.y;
-    // Everything stays on the main screen: a popup that would reach past an edge moves inward.
-    if (upward && anchor.x >= screenWidth / 2)
+    int32_t top = parent ? anchor.y : anchor.y - height;
+    if (!parent && anchor.x >= screenWidth / 2)
         left = anchor.x - width;
+    if (parent && left + width > screenWidth && parent->left + 6 - width >= 0)
+        left = parent->left + 6 - width;
+    // Everything stays on the main screen: a popup that would reach past an edge moves inward.
     left = std::clamp(left, 0, screenWidth - width);
     top = std::clamp(top, 0, mainScreenHeight - height);
     registerClass({popupClass, popupProcedure, 0, Brush{shellLook::background}});
@@ -458,7 +464,7 @@ bool trackPopupMenu(MenuHandle popup, WindowHandle owner, Point anchor) {
     tracking.owner = owner;
     tracking.levels.reserve(8);
     tracker = &tracking;
-    if (!openLevel(popup, anchor, true)) {
+    if (!openLevel(popup, anchor, nullptr)) {
         closeAll();
         tracker = nullptr;
         return false;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 class DrawingContext;
@@ -42,6 +43,7 @@ constexpr Point unpackPoint(int32_t lParam) {
 constexpr uint32_t lowWord(uint32_t value) { return value & 0xFFFF; }
 constexpr uint32_t highWord(uint32_t value) { return value >> 16; }
 constexpr uint32_t makeWParam(uint32_t low, uint32_t high) { return (high << 16) | (low & 0xFFFF); }
+constexpr int32_t makeLParam(uint32_t low, uint32_t high) { return static_cast<int32_t>(makeWParam(low, high)); }
 
 // Classes and windows
 bool registerClass(const WindowClass& windowClass);
@@ -156,5 +158,8 @@ uint32_t randomValue();
 // Plays a complete wave file image; with `wait`, returns when it has been heard out.
 void playWave(std::span<const unsigned char> wave, bool wait);
 // Hands a "mailto:" address or an "http://" or "https://" page to the desktop; anything else is
-// refused (false). The opened program runs on its own; whether it started is not known.
-bool shellOpen(std::string_view target);
+// refused (false). The opened program runs on its own, started in `workingFolder` when one is given;
+// whether it started is not known.
+bool shellOpen(std::string_view target, std::string_view workingFolder = {});
+// The user's home folder; empty when it is not known.
+std::string homeFolder();

@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/graphics/drawing_context.h"
+#include "platform/graphics/font.h"
 #include "platform/message_box.h"
 #include "platform/soft_key_bar.h"
 #include "tests/support/screenshot.h"
@@ -49,7 +50,7 @@ int32_t optionsProcedure(WindowHandle dialog, uint32_t message, uint32_t wParam,
     case WM_INITDIALOG: {
         seen->parameter = lParam;
         sendDialogItemMessage(dialog, 1014, BM_SETCHECK, BST_CHECKED, 0);
-        sendDialogItemMessage(dialog, 1013, TBM_SETRANGE, 0, packPoint(1, 10));
+        sendDialogItemMessage(dialog, 1013, TBM_SETRANGE, 0, makeLParam(1, 10));
         sendDialogItemMessage(dialog, 1013, TBM_SETPOS, 1, 5);
         sendDialogItemMessage(dialog, 1001, EM_LIMITTEXT, 5, 0);
         const SoftKeyButton buttons[] = {{doneCommand, "Done"}, {cancelCommand, "Cancel"}};
@@ -274,6 +275,78 @@ TEST_F(DialogTest, AnEditFieldCentresShortTextAndScrollsLongTextToKeepTheCaretIn
     ASSERT_FALSE(longText.empty());
     EXPECT_GE(longText.back(), width - 6) << "the caret stays at the right end in view";
     EXPECT_LE(longText.front(), 5) << "the text fills the field from its left end";
+}
+
+TEST_F(DialogTest, TheMessageBoxAnswersYesOrNoFromItsSoftKeysAndItsLetterKeys) {
+    struct Case {
+        uint32_t key;
+        int32_t answer;
+    };
+    const Case cases[] = {{VK_TSOFT1, IDYES}, {VK_TSOFT2, IDNO}, {'Y', IDYES}, {'N', IDNO}, {VK_ESCAPE, IDNO}};
+    std::vector<int32_t> answers;
+    onMessage = [&, inner = onMessage](const Message& m) {
+        if (m.window == main && m.message == MSG_OPEN) {
+            answers.push_back(messageBox(main, "Do you want to save these controls settings?", "Zandrop", MB_YESNO));
+            return true;
+        }
+        return inner(m);
+    };
+    for (const Case& c : cases) {
+        steps.push_back([&] { postMessage(main, MSG_OPEN, 0, 0); });
+        steps.push_back([&] { press(VK_RETURN); }); // neither answer
+        steps.push_back([&] { press(VK_DOWN); });
+        steps.push_back([&, key = c.key] { press(key); });
+    }
+    steps.push_back([&] { host.requestClose(host.time() + 1); });
+    runLoop();
+    std::vector<int32_t> expected;
+    for (const Case& c : cases)
+        expected.push_back(c.answer);
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(messageBox(4242, "text", "caption", MB_YESNO), 0) << "no box for an owner that does not exist";
+}
+
+constexpr DialogItemTemplate aboutItems[] = {
+    {IDC_STATIC, WC_STATIC, "#101", 7, 12, 20, 20, SS_ICON | WS_VISIBLE},
+    {7, WC_STATIC, "Zandrop Version 1.0", 38, 11, 60, 8, SS_CENTER | SS_NOPREFIX | WS_VISIBLE},
+    {8, WC_STATIC, "Slow", 11, 74, 16, 8, SS_LEFT | WS_VISIBLE},
+};
+constexpr DialogTemplate aboutDialog{103, "Zandrop - About", 137, 123, "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0,
+                                     aboutItems};
+
+TEST_F(DialogTest, OneLineTextsGetTheRoomTheirWordsNeedAndAnIconItsOwnSize) {
+    Rect icon;
+    Rect version;
+    Rect slow;
+    int32_t versionWidth = 0;
+    onMessage = [&, inner = onMessage](const Message& m) {
+        if (m.window == main && m.message == MSG_OPEN) {
+            results.push_back(dialogBoxIndirectParam(aboutDialog, main, nameProcedure, 0));
+            return true;
+        }
+        return inner(m);
+    };
+    steps = {
+        [&] { postMessage(main, MSG_OPEN, 0, 0); },
+        [&] {
+            WindowHandle d = dialog();
+            icon = windowRect(nextChild(d, noWindow));
+            version = windowRect(dialogItem(d, 7));
+            slow = windowRect(dialogItem(d, 8));
+            versionWidth = windowFont(d)->measure("Zandrop Version 1.0").width;
+            press(VK_RETURN);
+        },
+        [&] { host.requestClose(host.time() + 1); },
+    };
+    runLoop();
+    ASSERT_EQ(results, (std::vector<int32_t>{IDOK}));
+    EXPECT_EQ(icon.width(), 32);
+    EXPECT_EQ(icon.height(), 32);
+    EXPECT_GE(version.width(), versionWidth);
+    Rect dialogRect = {(176 - 137 * 5 / 4) / 2, 0, 0, 0};
+    int32_t boxCentre = dialogRect.left + (38 * 5 / 4 + (38 + 60) * 5 / 4) / 2;
+    EXPECT_LE(std::abs((version.left + version.right) / 2 - boxCentre), 1) << "still on its box's centre";
+    EXPECT_EQ(slow.left, dialogRect.left + 11 * 5 / 4) << "a left-aligned one keeps its left edge";
 }
 
 } // namespace

@@ -156,9 +156,15 @@ TEST_F(ProgramTest, ANameTakesTenCharactersAtMostAndNoneIsPlayer) {
         command(host.time() + 200, commandEasiest);
         const uint64_t over = loseGame(host.time() + 400);
         host.press(over + 100, VK_RETURN);
-        host.typeText(over + 300, typed);
-        host.press(over + 400, VK_F1);
-        host.requestClose(over + 600);
+        // Keys other than Done leave the dialog open and the table as it was.
+        keys(over + 300, {VK_ESCAPE, VK_RETURN, VK_TACTION, VK_F2, VK_DOWN});
+        host.at(over + 800, [&] {
+            EXPECT_EQ(windowText(topWindow()), "Zandrop - High Score");
+            EXPECT_EQ(objects().highScores.entries[0].nameText(), u"Ann");
+        });
+        host.typeText(over + 900, typed);
+        host.press(over + 1000, VK_F1);
+        host.requestClose(over + 1200);
         EXPECT_EQ(run(), 0);
         program.reset();
         EXPECT_EQ(storedHighScores().entries[0].nameText(), stored);
@@ -302,6 +308,9 @@ TEST_F(ProgramTest, AboutsButtonsEachHandTheirTargetToTheHostAndDoneClosesIt) {
                                                  std::string(AboutDialog::commentTarget),
                                                  std::string(AboutDialog::webTarget)};
         EXPECT_EQ(host.openedTargets(), opened);
+        const std::vector<std::string> home(3, homeFolder());
+        EXPECT_EQ(host.openedFolders(), home) << "each starts in the user's home";
+        EXPECT_FALSE(homeFolder().empty());
     });
     t = keys(t + 100, {VK_F1});
     host.at(t + 50, [&] {
