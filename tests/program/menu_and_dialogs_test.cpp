@@ -60,6 +60,7 @@ TEST_F(ProgramTest, TheMenuStartsItsPresetsAndItsLevels) {
             EXPECT_EQ(mainWindow().activeScreen(), gameScreenId);
             EXPECT_EQ(mainWindow().previousScreen(), titleScreenId);
             EXPECT_EQ(game().level, c.level);
+            EXPECT_EQ(junkRowCount(game().playfield), c.junkRows);
             GameRecord restarted = game();
             restarted.level = 99;
             objects().gameScreen.load(restarted);
