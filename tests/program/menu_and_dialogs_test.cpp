@@ -99,6 +99,21 @@ TEST_F(ProgramTest, TheLevelItemsOpenWithTheHighestLevelReached) {
     }
 }
 
+TEST_F(ProgramTest, TheLevelItemsAreReadAfreshAfterAGameRaisedTheHighestLevel) {
+    command(host.time() + 200, 40021);
+    const uint64_t over = loseGame(host.time() + 400);
+    host.press(over + 100, VK_TACTION);
+    const uint64_t t = keys(over + 300, {VK_F1, VK_RETURN, VK_UP, VK_RETURN});
+    host.at(t + 100, [&] {
+        const MenuHandle menu = softKeyBarMenu(findSoftKeyBar(mainWindowHandle()));
+        EXPECT_EQ(menuItemState(menu, 40021) & MF_GRAYED, 0) << "10 was reached";
+        EXPECT_NE(menuItemState(menu, 40022) & MF_GRAYED, 0);
+    });
+    keys(t + 200, {VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+    host.requestClose(t + 600);
+    EXPECT_EQ(run(), 0);
+}
+
 TEST_F(ProgramTest, ARankingScoreIsEnteredWithTheNameAndHighlightedOnTheTitle) {
     const char* const words[] = {"highest", "2nd highest", "3rd highest"};
     for (int32_t rank = 0; rank < 3; ++rank) {
