@@ -60,6 +60,7 @@ TEST_F(ProgramTest, TheMenuStartsItsPresetsAndItsLevels) {
             EXPECT_EQ(mainWindow().activeScreen(), gameScreenId);
             EXPECT_EQ(mainWindow().previousScreen(), titleScreenId);
             EXPECT_EQ(game().level, c.level);
+            EXPECT_EQ(junkRowCount(game().playfield), c.junkRows);
             GameRecord restarted = game();
             restarted.level = 99;
             objects().gameScreen.load(restarted);
@@ -96,6 +97,21 @@ TEST_F(ProgramTest, TheLevelItemsOpenWithTheHighestLevelReached) {
         EXPECT_EQ(run(), 0);
         program.reset();
     }
+}
+
+TEST_F(ProgramTest, TheLevelItemsAreReadAfreshAfterAGameRaisedTheHighestLevel) {
+    command(host.time() + 200, 40021);
+    const uint64_t over = loseGame(host.time() + 400);
+    host.press(over + 100, VK_TACTION);
+    const uint64_t t = keys(over + 300, {VK_F1, VK_RETURN, VK_UP, VK_RETURN});
+    host.at(t + 100, [&] {
+        const MenuHandle menu = softKeyBarMenu(findSoftKeyBar(mainWindowHandle()));
+        EXPECT_EQ(menuItemState(menu, 40021) & MF_GRAYED, 0) << "10 was reached";
+        EXPECT_NE(menuItemState(menu, 40022) & MF_GRAYED, 0);
+    });
+    keys(t + 200, {VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+    host.requestClose(t + 600);
+    EXPECT_EQ(run(), 0);
 }
 
 TEST_F(ProgramTest, ARankingScoreIsEnteredWithTheNameAndHighlightedOnTheTitle) {
