@@ -6,8 +6,9 @@ PREFIX ?= /usr/local
 RELEASE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DZANDROP_TESTS=ON -DZANDROP_SANITIZE=ON -DZANDROP_WERROR=ON
 BENCH_FLAGS := -DCMAKE_BUILD_TYPE=Release -DZANDROP_BENCH=ON
+FUZZ_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDROP_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: setup build run test bench install clean FORCE
+.PHONY: setup build run test bench install soak fuzz clean FORCE
 
 # $(call configure,TREE,FLAGS). A build tree counts as configured once CMake has generated its Makefile;
 # a configure that fails generates none and leaves no cache behind, so the next command starts afresh.
@@ -27,9 +28,12 @@ build-test/Makefile: | setup
 build-bench/Makefile: | setup
 	$(call configure,build-bench,$(BENCH_FLAGS))
 
+build-fuzz/Makefile: | setup
+	$(call configure,build-fuzz,$(FUZZ_FLAGS))
+
 # CMAKE_FLAGS given to a command configure its tree again, so that they take effect.
 ifneq ($(strip $(CMAKE_FLAGS)),)
-build/Makefile build-test/Makefile build-bench/Makefile: FORCE
+build/Makefile build-test/Makefile build-bench/Makefile build-fuzz/Makefile: FORCE
 endif
 
 build: build/Makefile
@@ -52,5 +56,30 @@ install: build
 	cmake --build build -j $(JOBS) --target zandrop_icons
 	cmake --install build --prefix $(PREFIX)
 
+# The long versions of what `make test` runs briefly: random play of many games, and kills of the
+# program during saves. `make soak SOAK_TICKS=... KILLS=...` to change how long.
+SOAK_TICKS ?= 1000000
+KILLS ?= 300
+soak: build build-test/Makefile
+	cmake --build build-test -j $(JOBS) --target soak_tests program_tests
+	ZANDROP_SOAK_TICKS=$(SOAK_TICKS) build-test/tests/soak_tests
+	ZANDROP_KILLS=$(KILLS) build-test/tests/program_tests --gtest_filter='SettingsFile.Kills*'
+	tests/program/kill_run.sh build/zandrop $(KILLS)
+
+# Each fuzz target for FUZZ_SECONDS from its committed seeds; what it learns and finds stays in
+# build-fuzz/ (corpus/, crash-*), its output in build-fuzz/NAME.log.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = registry picture wave
+fuzz: build-fuzz/Makefile
+	cmake --build build-fuzz -j $(JOBS) --target $(addsuffix _fuzz,$(FUZZ_TARGETS))
+	@for target in $(FUZZ_TARGETS); do \
+	  echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
+	  mkdir -p build-fuzz/corpus/$$target; \
+	  build-fuzz/tests/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/ \
+	    build-fuzz/corpus/$$target tests/fuzz/corpus/$$target > build-fuzz/$$target.log 2>&1 \
+	    || { tail -40 build-fuzz/$$target.log; exit 1; }; \
+	  grep -E '^Done' build-fuzz/$$target.log; \
+	done
+
 clean:
-	rm -rf build build-test build-bench compile_commands.json
+	rm -rf build build-test build-bench build-fuzz compile_commands.json

@@ -114,7 +114,12 @@ void GameScreen::performAction(PieceAction action) {
     }
 }
 
-int32_t GameScreen::initialRepeatInterval() const { return (m_game.level < 20 ? 12 : 11) - m_gameOptions.controlSpeed; }
+// The control speed is taken from storage as it stands, so the difference may not fit 32 bits; held
+// to the largest interval, such a speed never repeats.
+int32_t GameScreen::initialRepeatInterval() const {
+    const int64_t interval = int64_t{m_game.level < 20 ? 12 : 11} - m_gameOptions.controlSpeed;
+    return static_cast<int32_t>(std::min<int64_t>(interval, INT32_MAX));
+}
 
 void GameScreen::onKeyUp(uint32_t key) {
     m_game.dropHeld = isKeyHeld(m_controlKeys.dropPiece) ? 1 : 0;

@@ -75,8 +75,9 @@ void GameScreen::newGame(WindowHandle gameWindow, DrawingContext* backBuffer, in
     }
     killTimer(window, gameTimerId);
     m_game = GameRecord{};
-    m_game.level = startLevel;
-    m_game.gravityInterval = gravityFor(startLevel);
+    // Below level 1 a lock would score less than nothing.
+    m_game.level = std::max(startLevel, 1);
+    m_game.gravityInterval = gravityFor(m_game.level);
     loadRandomShape(m_game.next);
     loadRandomShape(m_game.afterNext);
     m_rowClearEffect.reset();

@@ -49,8 +49,9 @@ public:
     // `wave` is a complete RIFF wave file; `name` the resource's name, empty when unknown. With
     // `wait`, returns only when the sound has been heard to its end.
     virtual void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) = 0;
-    // Opens a mail address or web page outside the program, without waiting for it.
-    virtual void openTarget(std::string_view target) = 0;
+    // Opens a mail address or web page outside the program, without waiting for it; the program that
+    // opens it starts in `workingFolder` (empty: where this program runs).
+    virtual void openTarget(std::string_view target, std::string_view workingFolder) = 0;
 
     // One program per user and name. `listenAsPeer` makes this program the one that answers for
     // `name`: another start's raise request then arrives as a PeerRaise event. False when another

@@ -12,12 +12,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::string_view header = "REGEDIT4";
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+// What mkostemp puts after the file's name and a dot.
+constexpr std::string_view temporarySuffix = "XXXXXX";
 constexpr std::string_view rootPrefix = "HKEY_CURRENT_USER\\";
 constexpr std::string_view classPrefix = ";class=";
 constexpr size_t bytesPerLine = 32;
@@ -219,20 +223,74 @@ void syncFolder(const std::filesystem::path& folder) {
     }
 }
 
-bool syncFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+// The file a path names once its symbolic links are followed: a dotfiles setup keeps the real file
+// elsewhere. A link that leads nowhere names the file it would make.
+std::filesystem::path followLinks(std::filesystem::path path) {
+    constexpr int32_t maxHops = 40;
+    for (int32_t hop = 0; hop < maxHops; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+            break;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) {
+            break;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+bool isTemporaryName(std::string_view name, std::string_view fileName) {
+    if (name.size() != fileName.size() + 1 + temporarySuffix.size() || !name.starts_with(fileName) ||
+        name[fileName.size()] != '.') {
         return false;
     }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    return std::all_of(name.end() - static_cast<ptrdiff_t>(temporarySuffix.size()), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// Temporaries that a killed run left behind. A run that is writing one holds a lock on it, so only
+// abandoned ones are removed.
+void removeStaleTemporaries(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::string fileName = file.filename().string();
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::filesystem::path& path = entry.path();
+        if (!isTemporaryName(path.filename().string(), fileName) || !entry.is_regular_file(error) ||
+            entry.is_symlink(error)) {
+            continue;
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+}
+
+// Renames without replacing anything; false with errno set.
+bool renameAside(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL) {
+        return false;
+    }
+    // A file system without the flag (NFS): a hard link refuses a taken name just as well.
+    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
 }
 
 } // namespace
 
 RegistryStore::RegistryStore(std::filesystem::path file) : m_file(std::move(file)) {
     m_handles.fill(-1);
+    removeStaleTemporaries(followLinks(m_file));
     load();
 }
 
@@ -328,6 +386,13 @@ void RegistryStore::closeKey(int32_t key) {
     }
 }
 
+bool RegistryStore::holdsTheSameAs(const RegistryStore& other) const {
+    return std::equal(m_keys.begin(), m_keys.end(), other.m_keys.begin(), other.m_keys.end(),
+                      [](const Key& a, const Key& b) {
+                          return a.path == b.path && a.className == b.className && a.values == b.values;
+                      });
+}
+
 void RegistryStore::load() {
     const int fd = ::open(m_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -368,6 +433,9 @@ void RegistryStore::load() {
 }
 
 void RegistryStore::parse(std::string_view text) {
+    if (text.starts_with(byteOrderMark)) {
+        text.remove_prefix(byteOrderMark.size());
+    }
     int32_t currentKey = -1;
     bool first = true;
     std::string line;
@@ -390,7 +458,7 @@ void RegistryStore::parse(std::string_view text) {
         }
         if (first) {
             first = false;
-            if (line == header) {
+            if (line.size() == header.size() && startsWithIgnoringCase(line, header)) {
                 line.clear();
                 continue;
             }
@@ -504,53 +572,80 @@ std::string RegistryStore::serialise() const {
 }
 
 bool RegistryStore::writeFile(const std::string& text) {
-    if (m_damaged && !setAsideDamagedFile()) {
+    // Written where a symbolic link leads, so that the link stays.
+    const std::filesystem::path target = followLinks(m_file);
+    if (m_damaged && !setAsideDamagedFile(target)) {
         return false;
     }
-    const std::filesystem::path folder = m_file.parent_path();
+    const std::filesystem::path folder = target.parent_path();
     std::error_code error;
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, error);
     }
-    std::string temporary = m_file.string() + ".XXXXXX";
+    std::string temporary = target.string() + "." + std::string(temporarySuffix);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
+        reportWriteFailure(target, errno);
         return false;
     }
-    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), m_file.c_str()) != 0) {
+    // Held until the rename, so that a run starting meanwhile does not take it for a stale one.
+    ::flock(fd, LOCK_EX);
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0 && ::rename(temporary.c_str(), target.c_str()) == 0;
+    const int reason = errno;
+    if (!written) {
         ::unlink(temporary.c_str());
+    }
+    ::close(fd);
+    if (!written) {
+        reportWriteFailure(target, reason);
         return false;
     }
     syncFolder(folder);
     return true;
 }
 
-bool RegistryStore::setAsideDamagedFile() {
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(m_file, error))) {
+bool RegistryStore::setAsideDamagedFile(const std::filesystem::path& target) {
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0 && errno == ENOENT) {
         m_damaged = false; // gone since it was read: nothing left to lose
         return true;
     }
-    constexpr int32_t maxCopies = 100;
-    for (int32_t n = 0; n < maxCopies; ++n) {
-        std::filesystem::path copy = m_file;
-        copy += n == 0 ? std::string(".damaged") : ".damaged." + std::to_string(n);
-        if (std::filesystem::copy_file(m_file, copy, std::filesystem::copy_options::none, error) &&
-            syncFile(copy)) {
-            std::fprintf(stderr, "zandrop: %s could not all be read; it is kept as %s\n", m_file.c_str(),
-                         copy.c_str());
-            m_damaged = false;
-            return true;
-        }
-        if (error != std::errc::file_exists) {
-            break;
+    // Whatever lies in the file's own place may be moved; where a link leads, only a plain file.
+    std::string reason = "it leads to " + target.string() + ", which is not a plain file";
+    if (target == m_file || S_ISREG(status.st_mode)) {
+        constexpr int32_t maxNames = 100;
+        for (int32_t n = 0; n < maxNames; ++n) {
+            std::filesystem::path aside = target;
+            aside += n == 0 ? std::string(".damaged") : ".damaged." + std::to_string(n);
+            if (renameAside(target, aside)) {
+                syncFolder(target.parent_path());
+                std::fprintf(stderr, "zandrop: %s could not all be read; it is kept as %s\n", target.c_str(),
+                             aside.c_str());
+                m_damaged = false;
+                return true;
+            }
+            reason = std::strerror(errno);
+            if (errno != EEXIST) {
+                break;
+            }
         }
     }
-    std::fprintf(stderr, "zandrop: %s could not all be read, nor copied aside; it is left as it is\n",
-                 m_file.c_str());
+    if (!m_failureReported) {
+        m_failureReported = true;
+        std::fprintf(stderr,
+                     "zandrop: %s could not all be read, nor set aside (%s); it is left as it is and the "
+                     "settings are not saved\n",
+                     m_file.c_str(), reason.c_str());
+    }
     return false;
+}
+
+void RegistryStore::reportWriteFailure(const std::filesystem::path& target, int reason) {
+    if (!m_failureReported) {
+        m_failureReported = true;
+        std::fprintf(stderr, "zandrop: the settings could not be saved to %s: %s\n", target.c_str(),
+                     std::strerror(reason));
+    }
 }
 
 std::filesystem::path defaultRegistryPath() {

@@ -7,15 +7,20 @@
 // table of maxOpenKeys; -1 is none, and a closed or unknown handle makes every call fail.
 //
 // The file is read once, at construction, up to maxFileBytes; a missing file is an empty registry.
-// Every change (setValue, and createKey when it creates) rewrites it whole through a temporary file
-// in the same folder that is flushed and renamed over the old one, so the file on disk is always
-// either the old one or the new one. A file that held anything this store cannot keep (a line it
-// cannot read, a cut-off end, a comment) is copied aside as "<file>.damaged" (or "<file>.damaged.N"
-// when that name is taken) before it is first replaced, with one line on standard error; when no
-// copy can be made the file is never replaced.
+// Temporaries that a killed run left beside it are removed first. Every change (setValue, and
+// createKey when it creates) rewrites it whole through a temporary file in the same folder that is
+// flushed and renamed over the old one, so the file on disk is always either the old one or the new
+// one. When the file is a symbolic link, the file it leads to is the one replaced, in its own folder.
+//
+// A file that held anything this store cannot keep (a line it cannot read, a cut-off end, a
+// comment, or no file at all but a folder or a pipe) is renamed aside as "<file>.damaged" (or
+// "<file>.damaged.N" when that name is taken) before it is first replaced, with one line on
+// standard error. What cannot be renamed aside (something other than a plain file where a link
+// leads, or a folder that refuses) is never replaced.
 //
 // When the file cannot be written the change still holds in memory for this run and goes out with
-// the next write that succeeds: setValue reports false, createKey still gives its key.
+// the next write that succeeds: setValue reports false, createKey still gives its key. The first
+// failure of a run is told on standard error with its reason; later ones are not.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +32,9 @@
 class RegistryStore {
 public:
     static constexpr int32_t maxOpenKeys = 16;
-    static constexpr size_t maxFileBytes = 1 << 20;
+    // As much as is read and as much as is written, so that every file the store writes reads back
+    // whole: another program's file of up to 1 MiB still has room for 64 KiB of changes.
+    static constexpr size_t maxFileBytes = (1 << 20) + (64 << 10);
 
     explicit RegistryStore(std::filesystem::path file);
     ~RegistryStore();
@@ -49,12 +56,17 @@ public:
     // be stored or a registry that would grow past maxFileBytes.
     bool setValue(int32_t key, std::string_view name, uint32_t type, const void* data, uint32_t size);
     void closeKey(int32_t key);
+    // The file as read held something that the next write would lose, and has not yet been set aside.
+    bool isDamaged() const { return m_damaged; }
+    // The same keys with the same class strings and values, names in the same case, in the same order.
+    bool holdsTheSameAs(const RegistryStore& other) const;
 
 private:
     struct Value {
         std::string name;
         uint32_t type = 0;
         std::vector<uint8_t> data;
+        bool operator==(const Value&) const = default;
     };
     struct Key {
         std::string path;
@@ -71,13 +83,15 @@ private:
     Key* keyOf(int32_t handle);
     std::string serialise() const;
     bool writeFile(const std::string& text);
-    bool setAsideDamagedFile();
+    bool setAsideDamagedFile(const std::filesystem::path& target);
+    void reportWriteFailure(const std::filesystem::path& target, int reason);
 
     std::filesystem::path m_file;
     std::vector<Key> m_keys;
     std::unordered_map<std::string, int32_t> m_keyIndex; // by folded path
     std::array<int32_t, maxOpenKeys> m_handles;          // index into m_keys, -1 for a free handle
     bool m_damaged = false;                              // the file holds something the next write would lose
+    bool m_failureReported = false;
 };
 
 // ${XDG_CONFIG_HOME:-$HOME/.config}/zandrop/registry.reg

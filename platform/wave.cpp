@@ -29,7 +29,8 @@ bool parseWave(std::span<const unsigned char> bytes, WaveFormat& format) {
         return false;
     bool haveFormat = false;
     size_t at = 12;
-    while (bytes.size() - at >= 8) {
+    // The padding of a last chunk may reach past the end.
+    while (at <= bytes.size() && bytes.size() - at >= 8) {
         const unsigned char* chunk = bytes.data() + at;
         uint32_t size = read32(chunk + 4);
         if (size > bytes.size() - at - 8)

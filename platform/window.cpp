@@ -6,6 +6,7 @@
 #include "platform/text_encoding.h"
 #include "platform/window_manager.h"
 
+#include <cstdlib>
 
 namespace {
 
@@ -145,9 +146,14 @@ void playWave(std::span<const unsigned char> wave, bool wait) {
     System::current().host().playSound(wave, resourceNameOf(wave.data()), wait);
 }
 
-bool shellOpen(std::string_view target) {
+bool shellOpen(std::string_view target, std::string_view workingFolder) {
     if (!isOpenableTarget(target))
         return false;
-    System::current().host().openTarget(target);
+    System::current().host().openTarget(target, workingFolder);
     return true;
+}
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 class DrawingContext;
@@ -157,5 +158,8 @@ uint32_t randomValue();
 // Plays a complete wave file image; with `wait`, returns when it has been heard out.
 void playWave(std::span<const unsigned char> wave, bool wait);
 // Hands a "mailto:" address or an "http://" or "https://" page to the desktop; anything else is
-// refused (false). The opened program runs on its own; whether it started is not known.
-bool shellOpen(std::string_view target);
+// refused (false). The opened program runs on its own, started in `workingFolder` when one is given;
+// whether it started is not known.
+bool shellOpen(std::string_view target, std::string_view workingFolder = {});
+// The user's home folder; empty when it is not known.
+std::string homeFolder();

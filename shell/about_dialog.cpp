@@ -26,10 +26,10 @@ int32_t AboutDialog::procedure(WindowHandle dialog, uint32_t message, uint32_t w
         self->close(dialog, commandDone);
         return 1;
     case commentButton:
-        shellOpen(commentTarget);
+        shellOpen(commentTarget, homeFolder());
         return 0;
     case webButton:
-        shellOpen(webTarget);
+        shellOpen(webTarget, homeFolder());
         return 0;
     default:
         return 0;

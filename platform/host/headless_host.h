@@ -42,6 +42,8 @@ public:
     const std::vector<PlayedSound>& sounds() const { return m_sounds; }
     void clearSounds() { m_sounds.clear(); }
     const std::vector<std::string>& openedTargets() const { return m_opened; }
+    // The working folder handed with each of them, in the same order.
+    const std::vector<std::string>& openedFolders() const { return m_openedFolders; }
     int32_t raiseCount() const { return m_raises; }
 
     // Host
@@ -53,7 +55,10 @@ public:
     void raiseWindow() override { ++m_raises; }
     // A waiting play moves the virtual clock on by the sound's length.
     void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
-    void openTarget(std::string_view target) override { m_opened.emplace_back(target); }
+    void openTarget(std::string_view target, std::string_view workingFolder) override {
+        m_opened.emplace_back(target);
+        m_openedFolders.emplace_back(workingFolder);
+    }
     // Another program answers for the name from now on, as if it had started first.
     void simulatePeer(std::string_view name) { m_peers.emplace_back(name); }
     int32_t peerRaiseRequests() const { return m_peerRaises; }
@@ -77,6 +82,7 @@ private:
     int32_t m_framesShown = 0;
     std::vector<PlayedSound> m_sounds;
     std::vector<std::string> m_opened;
+    std::vector<std::string> m_openedFolders;
     int32_t m_raises = 0;
     std::vector<std::string> m_peers;
     std::vector<std::string> m_listened;

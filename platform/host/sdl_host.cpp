@@ -295,7 +295,7 @@ void SdlHost::playSound(std::span<const unsigned char> wave, std::string_view, b
     m_audio.play(wave, wait);
 }
 
-void SdlHost::openTarget(std::string_view target) {
+void SdlHost::openTarget(std::string_view target, std::string_view workingFolder) {
     // The target goes to xdg-open as one argument, never through a shell, in a session of its own.
     std::string argument(target);
     char program[] = "xdg-open";
@@ -303,8 +303,14 @@ void SdlHost::openTarget(std::string_view target) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string folder(workingFolder);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t child = 0;
-    posix_spawnp(&child, program, nullptr, &attributes, argv, environ);
+    posix_spawnp(&child, program, &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
 }
 

@@ -43,7 +43,7 @@ public:
     void showFramebuffer(std::span<const Pixel> pixels, const Rect& changed) override;
     void raiseWindow() override;
     void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
-    void openTarget(std::string_view target) override;
+    void openTarget(std::string_view target, std::string_view workingFolder) override;
     bool listenAsPeer(std::string_view name) override;
     bool peerRunning(std::string_view name) override { return InstanceSocket::running(name); }
     bool raisePeer(std::string_view name) override { return InstanceSocket::raise(name); }

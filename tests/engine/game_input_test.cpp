@@ -36,6 +36,10 @@ TEST_F(GameInputTest, AHeldMoveKeyRepeatsCloserAndCloserUntilItMovesEveryTick) {
         {20, 10, {1, 2, 3, 4, 5, 6, 7, 8}},
         {1, 12, {}},
         {20, 11, {}},
+        // Stored speeds are taken as they stand.
+        {1, INT32_MIN, {}},
+        {20, INT32_MAX, {}},
+        {1, -100, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " speed " + std::to_string(c.controlSpeed));

@@ -168,6 +168,18 @@ TEST_F(GameScreenTest, ARowAnimatesWithoutItselfThenIsEmptiedAndClosedUpOneTickE
     EXPECT_TRUE(view.presents.empty());
 }
 
+TEST_F(GameScreenTest, AStartLevelBelowOnePlaysAsLevelOne) {
+    for (int32_t startLevel : {0, -1, INT32_MIN}) {
+        SCOPED_TRACE("start level " + std::to_string(startLevel));
+        start(0, startLevel);
+        EXPECT_EQ(game.record().level, 1);
+        EXPECT_EQ(game.record().gravityInterval, 25);
+        lockOIntoGap(1);
+        EXPECT_EQ(game.record().score, 5);
+        EXPECT_EQ(scoresAsRowsEnd(), std::vector<int32_t>{15});
+    }
+}
+
 TEST_F(GameScreenTest, TheTenthRowRaisesTheLevelWithItsBonusAndGravity) {
     for (bool changeBackgrounds : {true, false}) {
         SCOPED_TRACE(changeBackgrounds ? "backgrounds change" : "backgrounds stay");

@@ -1,16 +1,17 @@
 #include "platform/registry_store.h"
 #include "platform/system.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,29 +23,9 @@ constexpr std::string_view settingsKey = "Software\\Zandrop";
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const fs::path& file, std::string_view text) {
-    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 ino_t inodeOf(const fs::path& file) {
     struct stat status {};
     return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
-}
-
-std::vector<std::string> folderContents(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::vector<uint8_t> dwordBytes(uint32_t value) {
@@ -89,6 +70,12 @@ protected:
         }
         buffer.resize(size);
         return buffer;
+    }
+
+    // The value as a new store reads it from the file.
+    static std::optional<std::vector<uint8_t>> valueIn(const fs::path& file, std::string_view name) {
+        RegistryStore store(file);
+        return value(store, name);
     }
 
     fs::path m_folder;
@@ -277,15 +264,17 @@ TEST_F(RegistryStoreTest, CreatesTheFolderAndKeepsValuesItCannotWrite) {
     writeText(m_folder / "plain", "a file where a folder should be");
     RegistryStore store(m_folder / "plain" / "registry.reg");
     int32_t key = -1;
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(store.createKey(settingsKey, "", key)) << "the key exists in memory";
     const uint32_t level = 3;
     EXPECT_FALSE(store.setValue(key, "HighestLevel", typeDword, &level, 4))
         << "the file could not be written";
+    ::testing::internal::GetCapturedStderr();
     store.closeKey(key);
     EXPECT_EQ(value(store, "HighestLevel"), dwordBytes(3)) << "the value holds for this run";
 }
 
-// A registry file as a person might have left it: what can be read is kept, and the file is copied
+// A registry file as a person might have left it: what can be read is kept, and the file is set
 // aside before it is first replaced.
 TEST_F(RegistryStoreTest, KeepsWhatParsesOfADamagedFile) {
     const std::string section = "[HKEY_CURRENT_USER\\Software\\Zandrop]\n";
@@ -361,7 +350,7 @@ TEST_F(RegistryStoreTest, KeepsWhatParsesOfADamagedFile) {
         EXPECT_EQ(folderContents(m_folder),
                   (std::vector<std::string>{"registry.reg", "registry.reg.damaged"}));
         EXPECT_TRUE(readText(m_folder / "registry.reg.damaged") == c.text)
-            << "the copy is the file as it was";
+            << "the file set aside is the file as it was";
 
         ::testing::internal::CaptureStderr();
         RegistryStore reloaded(file());
@@ -375,15 +364,22 @@ TEST_F(RegistryStoreTest, KeepsWhatParsesOfADamagedFile) {
     }
 }
 
-TEST_F(RegistryStoreTest, AnEarlierCopyIsNotOverwritten) {
-    writeText(m_folder / "registry.reg.damaged", "an earlier copy");
+// Renamed, not copied: no space is needed and nothing partial can be left, however large the file.
+TEST_F(RegistryStoreTest, ADamagedFileIsRenamedAsideUnderAFreeName) {
+    writeText(m_folder / "registry.reg.damaged", "an earlier one");
+    writeText(m_folder / "registry.reg.damaged.1", "another");
     writeText(file(), "garbage\n");
+    ASSERT_EQ(::truncate(file().c_str(), off_t{2} << 30), 0) << "a sparse file of 2 GiB";
+    const ino_t damaged = inodeOf(file());
     RegistryStore store(file());
     ::testing::internal::CaptureStderr();
     setValue(store, "A", typeBinary, {1});
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("registry.reg.damaged.1"), std::string::npos);
-    EXPECT_EQ(readText(m_folder / "registry.reg.damaged"), "an earlier copy");
-    EXPECT_EQ(readText(m_folder / "registry.reg.damaged.1"), "garbage\n");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("registry.reg.damaged.2"), std::string::npos);
+    EXPECT_EQ(inodeOf(m_folder / "registry.reg.damaged.2"), damaged);
+    EXPECT_EQ(fs::file_size(m_folder / "registry.reg.damaged.2"), uintmax_t{2} << 30);
+    EXPECT_EQ(readText(m_folder / "registry.reg.damaged"), "an earlier one");
+    EXPECT_EQ(readText(m_folder / "registry.reg.damaged.1"), "another");
+    EXPECT_EQ(valueIn(file(), "A"), std::vector<uint8_t>{1});
 }
 
 TEST_F(RegistryStoreTest, ReadsRegeditsOwnForms) {
@@ -410,32 +406,170 @@ TEST_F(RegistryStoreTest, ReadsRegeditsOwnForms) {
     EXPECT_EQ(folderContents(m_folder), std::vector<std::string>{"registry.reg"});
 }
 
-TEST_F(RegistryStoreTest, NeverReplacesWhatItCannotRead) {
+TEST_F(RegistryStoreTest, AByteOrderMarkOrAHeaderInAnotherCaseIsNoDamage) {
+    for (std::string_view start : {"\xEF\xBB\xBFREGEDIT4", "regedit4", "\xEF\xBB\xBFRegEdit4"}) {
+        SCOPED_TRACE(std::string(start));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        writeText(file(), std::string(start) + "\r\n\r\n[HKEY_CURRENT_USER\\Software\\Zandrop]\r\n"
+                                               "\"HighestLevel\"=dword:00000007\r\n");
+        RegistryStore store(file());
+        EXPECT_FALSE(store.isDamaged());
+        EXPECT_EQ(value(store, "HighestLevel"), dwordBytes(7));
+        ::testing::internal::CaptureStderr();
+        setValue(store, "New", typeBinary, {1});
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(folderContents(m_folder), std::vector<std::string>{"registry.reg"});
+    }
+}
+
+TEST_F(RegistryStoreTest, AFolderOrAPipeInTheFilesPlaceIsRenamedAside) {
     struct Case {
         const char* what;
         void (*make)(const fs::path& file);
+        fs::file_type kind;
     };
     const Case cases[] = {
-        {"a folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }},
-        {"a pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }, fs::file_type::directory},
+        {"a pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, fs::file_type::fifo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         c.make(file());
-        const fs::file_type kind = fs::symlink_status(file()).type();
         RegistryStore store(file());
-        int32_t key = -1;
-        ASSERT_TRUE(store.createKey(settingsKey, "", key));
-        const uint32_t level = 3;
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(store.setValue(key, "HighestLevel", typeDword, &level, 4));
-        ::testing::internal::GetCapturedStderr();
-        store.closeKey(key);
-        EXPECT_EQ(fs::symlink_status(file()).type(), kind);
-        EXPECT_EQ(folderContents(m_folder), std::vector<std::string>{"registry.reg"});
+        setValue(store, "HighestLevel", typeDword, dwordBytes(3));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("kept as"), std::string::npos);
+        EXPECT_EQ(fs::symlink_status(m_folder / "registry.reg.damaged").type(), c.kind);
+        EXPECT_EQ(valueIn(file(), "HighestLevel"), dwordBytes(3));
     }
+}
+
+// A dotfiles setup: the link stays, and the file it leads to is replaced in its own folder.
+TEST_F(RegistryStoreTest, WritesThroughASymbolicLink) {
+    const fs::path elsewhere = m_folder / "dotfiles";
+    struct Case {
+        const char* what;
+        fs::path linkTarget;
+        std::string before; // empty: no file there
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"a relative link", "dotfiles/zandrop.reg", "REGEDIT4\n", false},
+        {"an absolute link", elsewhere / "zandrop.reg", "REGEDIT4\n", false},
+        {"a link to no file yet", "dotfiles/zandrop.reg", "", false},
+        {"a link to a damaged file", "dotfiles/zandrop.reg", "garbage\n", true},
+        {"a link to a link", "second.reg", "REGEDIT4\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_folder);
+        fs::create_directories(elsewhere);
+        const fs::path real = elsewhere / "zandrop.reg";
+        if (!c.before.empty())
+            writeText(real, c.before);
+        if (c.linkTarget == "second.reg")
+            fs::create_symlink("dotfiles/zandrop.reg", m_folder / "second.reg");
+        fs::create_symlink(c.linkTarget, file());
+        writeText(elsewhere / "zandrop.reg.Ab12Cd", "a stale temporary");
+        {
+            RegistryStore store(file());
+            ::testing::internal::CaptureStderr();
+            setValue(store, "A", typeBinary, {1});
+            ::testing::internal::GetCapturedStderr();
+        }
+        EXPECT_TRUE(fs::is_symlink(file()));
+        EXPECT_EQ(fs::read_symlink(file()), c.linkTarget);
+        EXPECT_EQ(valueIn(real, "A"), std::vector<uint8_t>{1});
+        std::vector<std::string> expected = {"zandrop.reg"};
+        if (c.damaged)
+            expected.push_back("zandrop.reg.damaged");
+        EXPECT_EQ(folderContents(elsewhere), expected);
+    }
+}
+
+// Whatever the cause, a run tells of its first failure to save, with the file and the reason, and
+// of no later one; the values hold in memory all the same.
+TEST_F(RegistryStoreTest, AFailedSaveIsToldOncePerRun) {
+    struct Case {
+        const char* what;
+        fs::path file;
+        void (*make)(const fs::path& file);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a link to a device", m_folder / "registry.reg",
+         [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, "leads to /dev/zero"},
+        {"a file where its folder should be", m_folder / "plain" / "registry.reg",
+         [](const fs::path& file) { writeText(file.parent_path(), "a file"); }, "Not a directory"},
+        {"a folder that cannot be made", "/proc/zandrop-test/registry.reg", [](const fs::path&) {},
+         "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        c.make(c.file);
+        RegistryStore store(c.file);
+        int32_t key = -1;
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(store.createKey(settingsKey, "", key));
+        for (uint32_t level = 1; level <= 3; ++level)
+            EXPECT_FALSE(store.setValue(key, "HighestLevel", typeDword, &level, 4));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        store.closeKey(key);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(c.file.string()), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(value(store, "HighestLevel"), dwordBytes(3));
+    }
+}
+
+// A killed run may leave its temporary behind; the next one clears it, though not a temporary that a
+// running instance is still writing, nor anything else.
+TEST_F(RegistryStoreTest, StartingRemovesTheTemporariesOfKilledRuns) {
+    const std::vector<std::string> kept = {"other.reg.Ab12Cd", "registry.reg.damaged", "registry.reg.Ab12C",
+                                           "registry.reg.Ab12Cd7", "registry.reg.Ab-2Cd", "registry.reg.InUse1"};
+    for (const std::string& name : kept)
+        writeText(m_folder / name, "x");
+    writeText(m_folder / "registry.reg.Ab12Cd", "stale");
+    writeText(m_folder / "registry.reg.zz99ZZ", "stale");
+    fs::create_directory(m_folder / "registry.reg.Folder");
+    const int inUse = ::open((m_folder / "registry.reg.InUse1").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
+    RegistryStore store(file());
+    ::close(inUse);
+    std::vector<std::string> expected = kept;
+    expected.push_back("registry.reg.Folder");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderContents(m_folder), expected);
+}
+
+// Another program's file that fills what the store reads still takes this program's values, and
+// what the store writes then reads back whole.
+TEST_F(RegistryStoreTest, AFileAsLargeAsCanBeReadTakesNewValuesAndReadsBackWhole) {
+    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n";
+    const std::string line = "\"Filler\"=hex:" + std::string(60, 'a') + "\n";
+    for (int32_t n = 0; text.size() + line.size() + 10 < 1 << 20; ++n)
+        text += "\"V" + std::to_string(n) + "\"=dword:0000000" + std::to_string(n % 10) + "\n";
+    writeText(file(), text);
+    {
+        RegistryStore store(file());
+        EXPECT_FALSE(store.isDamaged());
+        ::testing::internal::CaptureStderr();
+        setValue(store, "Controls", typeBinary, std::vector<uint8_t>(24, 0x25));
+        setValue(store, "Options", typeBinary, std::vector<uint8_t>(8, 1));
+        setValue(store, "HighScores", typeBinary, std::vector<uint8_t>(108, 0x41));
+        setValue(store, "HighestLevel", typeDword, dwordBytes(50));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_GT(fs::file_size(file()), size_t{1} << 20);
+    RegistryStore reloaded(file());
+    EXPECT_FALSE(reloaded.isDamaged());
+    EXPECT_EQ(value(reloaded, "HighScores"), std::vector<uint8_t>(108, 0x41));
+    EXPECT_EQ(value(reloaded, "HighestLevel"), dwordBytes(50));
 }
 
 TEST(DefaultRegistryPath, FollowsTheConfigFolder) {

@@ -60,6 +60,7 @@ TEST_F(ProgramTest, TheMenuStartsItsPresetsAndItsLevels) {
             EXPECT_EQ(mainWindow().activeScreen(), gameScreenId);
             EXPECT_EQ(mainWindow().previousScreen(), titleScreenId);
             EXPECT_EQ(game().level, c.level);
+            EXPECT_EQ(junkRowCount(game().playfield), c.junkRows);
             GameRecord restarted = game();
             restarted.level = 99;
             objects().gameScreen.load(restarted);
@@ -96,6 +97,21 @@ TEST_F(ProgramTest, TheLevelItemsOpenWithTheHighestLevelReached) {
         EXPECT_EQ(run(), 0);
         program.reset();
     }
+}
+
+TEST_F(ProgramTest, TheLevelItemsAreReadAfreshAfterAGameRaisedTheHighestLevel) {
+    command(host.time() + 200, 40021);
+    const uint64_t over = loseGame(host.time() + 400);
+    host.press(over + 100, VK_TACTION);
+    const uint64_t t = keys(over + 300, {VK_F1, VK_RETURN, VK_UP, VK_RETURN});
+    host.at(t + 100, [&] {
+        const MenuHandle menu = softKeyBarMenu(findSoftKeyBar(mainWindowHandle()));
+        EXPECT_EQ(menuItemState(menu, 40021) & MF_GRAYED, 0) << "10 was reached";
+        EXPECT_NE(menuItemState(menu, 40022) & MF_GRAYED, 0);
+    });
+    keys(t + 200, {VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+    host.requestClose(t + 600);
+    EXPECT_EQ(run(), 0);
 }
 
 TEST_F(ProgramTest, ARankingScoreIsEnteredWithTheNameAndHighlightedOnTheTitle) {
@@ -156,9 +172,15 @@ TEST_F(ProgramTest, ANameTakesTenCharactersAtMostAndNoneIsPlayer) {
         command(host.time() + 200, commandEasiest);
         const uint64_t over = loseGame(host.time() + 400);
         host.press(over + 100, VK_RETURN);
-        host.typeText(over + 300, typed);
-        host.press(over + 400, VK_F1);
-        host.requestClose(over + 600);
+        // Keys other than Done leave the dialog open and the table as it was.
+        keys(over + 300, {VK_ESCAPE, VK_RETURN, VK_TACTION, VK_F2, VK_DOWN});
+        host.at(over + 800, [&] {
+            EXPECT_EQ(windowText(topWindow()), "Zandrop - High Score");
+            EXPECT_EQ(objects().highScores.entries[0].nameText(), u"Ann");
+        });
+        host.typeText(over + 900, typed);
+        host.press(over + 1000, VK_F1);
+        host.requestClose(over + 1200);
         EXPECT_EQ(run(), 0);
         program.reset();
         EXPECT_EQ(storedHighScores().entries[0].nameText(), stored);
@@ -302,6 +324,9 @@ TEST_F(ProgramTest, AboutsButtonsEachHandTheirTargetToTheHostAndDoneClosesIt) {
                                                  std::string(AboutDialog::commentTarget),
                                                  std::string(AboutDialog::webTarget)};
         EXPECT_EQ(host.openedTargets(), opened);
+        const std::vector<std::string> home(3, homeFolder());
+        EXPECT_EQ(host.openedFolders(), home) << "each starts in the user's home";
+        EXPECT_FALSE(homeFolder().empty());
     });
     t = keys(t + 100, {VK_F1});
     host.at(t + 50, [&] {

@@ -11,6 +11,19 @@
 #include <sstream>
 #include <unistd.h>
 
+int32_t junkRowCount(const Playfield& playfield) {
+    int32_t rows = 0;
+    for (int32_t row = 0; row < wellRows; ++row) {
+        for (int32_t column = 0; column < wellColumns; ++column) {
+            if (playfield.cellAt(column, row) == junkColour) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 void ScriptedHost::at(uint64_t at, std::function<void()> check) {
     auto after = std::upper_bound(m_checks.begin(), m_checks.end(), at,
                                   [](uint64_t time, const Check& c) { return time < c.at; });

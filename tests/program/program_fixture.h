@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// The rows of the well that hold junk.
+int32_t junkRowCount(const Playfield& playfield);
+
 class ScriptedHost : public HeadlessHost {
 public:
     // Runs `check` once the clock has reached `at` and the program waits, after every input event

@@ -13,19 +13,6 @@ namespace {
 constexpr Colour white{255, 255, 255};
 constexpr Colour lightYellow{255, 255, 128};
 
-int32_t junkRowCount(const Playfield& playfield) {
-    int32_t rows = 0;
-    for (int32_t row = 0; row < wellRows; ++row) {
-        for (int32_t column = 0; column < wellColumns; ++column) {
-            if (playfield.cellAt(column, row) == junkColour) {
-                ++rows;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
 Rect listRow(int32_t row) { return TitleScreen::nameRect.translated(0, TitleScreen::rowHeight * row); }
 
 TEST_F(ProgramTest, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {

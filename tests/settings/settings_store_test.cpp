@@ -218,7 +218,8 @@ TEST_F(SettingsStoreTest, ReadsTheHighestLevelAsStored) {
 
 TEST_F(SettingsStoreTest, ASaveThatCannotBeStoredReportsIt) {
     system.reset();
-    std::filesystem::create_directories(registryFile() / "in the way");
+    std::filesystem::remove(registryFile());
+    std::filesystem::create_symlink("/dev/zero", registryFile()); // never replaced
     system.emplace(host, registryFile());
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(store.saveGameOptions());

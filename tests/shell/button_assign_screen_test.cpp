@@ -126,6 +126,16 @@ TEST_F(ButtonAssignTest, AfterActionOrReturnPressesWaitForReturnsRelease) {
     }
 }
 
+TEST_F(ButtonAssignTest, AVisitThatEndedWaitingForReturnsReleaseDoesNotCarryOver) {
+    enter();
+    keyDown(VK_TACTION);
+    screen.handleMessage(WM_COMMAND, commandPause, 0);
+    enter();
+    keyDown('Q');
+    EXPECT_EQ(screen.captureRow(), 1) << "the first press of the next visit is captured";
+    EXPECT_EQ(rowKeys()[0], uint32_t{'Q'});
+}
+
 TEST_F(ButtonAssignTest, AHeldKeyFillsTheFollowingRowsAsItRepeats) {
     enter();
     for (int i = 0; i < 3; ++i)
