@@ -188,10 +188,11 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     measureCpu("idle title, 10 s:", program, server);
     int64_t threads = statusField(program, "Threads:");
-    // A game from the title: the default choice and the Action key.
-    spawn({"xdotool", "key", "--window", std::to_string(window).c_str(), "space"});
+    // A level-1 game from the title: Easy framed, then Return.
+    const pid_t keys = spawn({"xdotool", "key", "--window", std::to_string(window).c_str(), "Down", "Return"});
+    waitpid(keys, nullptr, 0);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    measureCpu("after Action on the title, 10 s:", program, server);
+    measureCpu("a level-1 game running, 10 s:", program, server);
     threads = std::max(threads, statusField(program, "Threads:"));
     std::printf("%-34s %5.1f MB\n", "peak memory (VmHWM):", static_cast<double>(statusField(program, "VmHWM:")) / 1024);
     std::printf("%-34s %3lld\n", "threads:", static_cast<long long>(threads));

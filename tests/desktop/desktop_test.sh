@@ -4,6 +4,8 @@
 # Scenarios:
 #   window   start, the window shows the program in whole pixels, resizing and full screen follow,
 #            the end on SIGTERM saves the settings with code 0, the next start has the last size
+#   game     a game from the title with the keyboard, played to its end by dropping every piece,
+#            a name in the high-score dialog, the menu's "Exit"; the name and the level are stored
 # Without Xvfb or xdotool the scenario reports itself skipped (code 77), never passed.
 set -u
 scenario=$1 program=$2 look=$3
@@ -65,7 +67,65 @@ stop() {
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 "$look" ready 20 || { echo "the window manager does not show windows: $(cat "$work/openbox.log")"; exit 1; }
 
+# A table of three small scores, so that any finished game enters it: score, then the name's first
+# letter in UTF-16 and zeros to 36 bytes, for each entry.
+small_scores() {
+    local hex="" score letter
+    for entry in "3 41" "2 42" "1 43"; do
+        read -r score letter <<<"$entry"
+        hex+=$(printf '%02x,00,00,00,%s,00,' "$score" "$letter")
+        hex+=$(printf '00,%.0s' $(seq 30))
+    done
+    echo "${hex%,}"
+}
+# Waits until the title picture fills at least (or, with "below", less than) half of the screen.
+await_title() { # what, [below]
+    local percent
+    for _ in $(seq 50); do
+        percent=$("$look" title Zandrop | tail -1)
+        if [[ ${2:-} == below ]]; then (( percent < 50 )) && return; else (( percent >= 50 )) && return; fi
+        sleep 0.2
+    done
+    fail "$1: the title picture fills $percent % of the screen"
+}
+
 case $scenario in
+game)
+    mkdir -p "$(dirname "$registry")"
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zandrop]\n"HighScores"=hex:%s\n' "$(small_scores)" >"$registry"
+    start
+    await_title "the first screen"
+    "$look" shot Zandrop desktop_title >/dev/null
+    xdotool windowactivate --sync $window
+    xdotool key Down Return
+    await_title "a game from the title" below
+    over=
+    # Pieces to the left, to the right and down the middle, each dropped all the way at once.
+    sideways=("Left Left Left" "Right Right Right" "")
+    for drop in $(seq 200); do
+        # shellcheck disable=SC2086
+        xdotool key ${sideways[drop % 3]} Down Down
+        sleep 0.3
+        (( drop == 12 )) && "$look" shot Zandrop desktop_game >/dev/null
+        "$look" find Zandrop 118 >/dev/null && { over=yes; break; }
+    done
+    [[ -n $over ]] || fail "the game-over banner never showed"
+    "$look" shot Zandrop desktop_game_over >/dev/null
+    xdotool key space
+    sleep 1
+    xdotool type --delay 50 Zed
+    xdotool key F1
+    await_title "back on the title after the high-score dialog"
+    "$look" shot Zandrop desktop_new_score >/dev/null
+    xdotool key F1 Down Down Down Down Return
+    timeout 20 tail --pid=$pid -f /dev/null
+    wait $pid
+    expect "the end through Exit" "code 0" "code $?"
+    # "Zed" in UTF-16 at rank 0, after its four bytes of score.
+    grep -q '"HighScores"=hex:[0-9a-f][0-9a-f],[0-9a-f][0-9a-f],00,00,5a,00,65,00,64,00,00,00' "$registry" ||
+        fail "the name is not at the top of the stored table: $(grep -A1 HighScores "$registry")"
+    grep -q '"HighestLevel"=dword:0000000[1-9]' "$registry" || fail "the highest level was not stored"
+    ;;
 window)
     start
     expect_layout "the first window" "528x720, "

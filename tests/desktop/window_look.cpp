@@ -5,8 +5,10 @@
 //   window_look layout TITLE         where the device screen lies, and whether it is shown in whole
 //                                    pixels with nothing but black around it
 // Each prints the window's size and its number of colours first.
+//   window_look find TITLE GIF       where the device screen shows that GIF resource (a banner)
 //   window_look ready SECONDS        waits until a window mapped on the display is shown, which a
 //                                    window manager still starting up may leave undone
+#include "platform/graphics/drawing_context.h"
 #include "platform/graphics/picture.h"
 #include "tests/desktop/x_window.h"
 #include "tests/support/screenshot.h"
@@ -55,6 +57,33 @@ int32_t titlePercent(const WindowPicture& shown) {
     return static_cast<int32_t>(same * 100 / (int64_t{s.width} * s.height));
 }
 
+// The device pixel where the picture lies on the screen, its colour-key pixels left out, or none.
+bool findPicture(const WindowPicture& shown, int32_t id, Point& at) {
+    Bitmap picture = loadPicture(id);
+    if (picture.isNull())
+        return false;
+    const Layout l = layoutOf(shown);
+    const Surface p = picture.surface();
+    auto shownAt = [&](int32_t x, int32_t y) {
+        return shown.pixels[static_cast<size_t>(l.top + y * l.scale + l.scale / 2) * shown.width + l.left +
+                            x * l.scale + l.scale / 2];
+    };
+    const int64_t allowed = int64_t{p.width} * p.height / 20;
+    for (int32_t top = 0; top + p.height <= deviceHeight; ++top) {
+        for (int32_t left = 0; left + p.width <= deviceWidth; ++left) {
+            int64_t wrong = 0;
+            for (int32_t y = 0; y < p.height && wrong <= allowed; ++y)
+                for (int32_t x = 0; x < p.width && wrong <= allowed; ++x)
+                    wrong += p.row(y)[x] != DrawingContext::colourKey && p.row(y)[x] != shownAt(left + x, top + y);
+            if (wrong <= allowed) {
+                at = {left, top};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void describeLayout(const WindowPicture& shown) {
     const Layout l = layoutOf(shown);
     int64_t lit = 0;
@@ -77,41 +106,16 @@ void describeLayout(const WindowPicture& shown) {
                 blurred ? "blurred" : "whole pixels");
 }
 
-// Maps a small window again and again until a map comes through within a second.
-bool windowManagerReady(Display* display, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
-        XSelectInput(display, probe, StructureNotifyMask);
-        XMapWindow(display, probe);
-        XFlush(display);
-        const auto tryUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        bool mapped = false;
-        while (!mapped && std::chrono::steady_clock::now() < tryUntil) {
-            XEvent event;
-            if (XCheckTypedWindowEvent(display, probe, MapNotify, &event))
-                mapped = true;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        XDestroyWindow(display, probe);
-        XSync(display, False);
-        if (mapped)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const bool twoArguments = argc == 3 && (std::strcmp(argv[1], "title") == 0 || std::strcmp(argv[1], "layout") == 0 ||
                                             std::strcmp(argv[1], "ready") == 0);
     if (argc != 4 && !twoArguments) {
-        std::fprintf(stderr, "usage: window_look wait|shot|title|layout TITLE [SECONDS|NAME], window_look ready SECONDS\n");
+        std::fprintf(stderr, "usage: window_look wait|shot|title|layout|find TITLE [SECONDS|NAME|GIF], window_look ready SECONDS\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
+    XDisplay* display = openDisplay();
     if (!display) {
         std::fprintf(stderr, "window_look: no display\n");
         return 2;
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "ready") {
         const bool ready = windowManagerReady(display, std::atof(argv[2]));
-        XCloseDisplay(display);
+        closeDisplay(display);
         return ready ? 0 : 1;
     }
     const double seconds = command == "wait" ? std::atof(argv[3]) : 5;
@@ -127,12 +131,12 @@ int main(int argc, char** argv) {
     WindowPicture picture;
     bool seen = false;
     do {
-        Window window = findWindow(display, argv[2]);
+        XWindowId window = findWindow(display, argv[2]);
         seen = window && readWindow(display, window, picture) && colourCount(picture) > 1;
         if (!seen)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (!seen && std::chrono::steady_clock::now() < deadline);
-    XCloseDisplay(display);
+    closeDisplay(display);
     if (!seen) {
         std::printf("no window \"%s\" showing anything\n", argv[2]);
         return 1;
@@ -146,5 +150,13 @@ int main(int argc, char** argv) {
         std::printf("%d\n", titlePercent(picture));
     if (command == "layout")
         describeLayout(picture);
+    if (command == "find") {
+        Point at;
+        if (!findPicture(picture, std::atoi(argv[3]), at)) {
+            std::printf("not shown\n");
+            return 1;
+        }
+        std::printf("at %d,%d\n", at.x, at.y);
+    }
     return 0;
 }

@@ -1,6 +1,10 @@
 #include "tests/desktop/x_window.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -33,13 +37,17 @@ Window search(Display* display, Window under, std::string_view title) {
 
 } // namespace
 
-Window findWindow(Display* display, std::string_view title) {
+XDisplay* openDisplay() { return XOpenDisplay(nullptr); }
+
+void closeDisplay(XDisplay* display) { XCloseDisplay(display); }
+
+XWindowId findWindow(XDisplay* display, std::string_view title) {
     // Windows come and go while they are looked through.
     XSetErrorHandler(ignoreErrors);
     return search(display, DefaultRootWindow(display), title);
 }
 
-bool readWindow(Display* display, Window window, WindowPicture& picture) {
+bool readWindow(XDisplay* display, XWindowId window, WindowPicture& picture) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
         return false;
@@ -56,4 +64,28 @@ bool readWindow(Display* display, Window window, WindowPicture& picture) {
                 0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
     XDestroyImage(image);
     return true;
+}
+
+bool windowManagerReady(XDisplay* display, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+        XSelectInput(display, probe, StructureNotifyMask);
+        XMapWindow(display, probe);
+        XFlush(display);
+        const auto tryUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        bool mapped = false;
+        while (!mapped && std::chrono::steady_clock::now() < tryUntil) {
+            XEvent event;
+            if (XCheckTypedWindowEvent(display, probe, MapNotify, &event))
+                mapped = true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        if (mapped)
+            return true;
+    }
+    return false;
 }
