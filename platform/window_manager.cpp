@@ -752,10 +752,17 @@ void WindowManager::compose(const Rect& area) {
     }
 }
 
+Rect WindowManager::screenAreaOf(size_t context) const {
+    if (!m_contexts[context])
+        return {};
+    const Point origin = m_contextOrigins[context];
+    return m_contexts[context]->touched().translated(origin.x, origin.y).intersected(wholeScreen);
+}
+
 Rect WindowManager::areaOfContextsOut() const {
     Rect area;
-    for (const Rect& out : m_contextAreas)
-        area = area.united(out);
+    for (size_t i = 0; i < contextCapacity; ++i)
+        area = area.united(screenAreaOf(i));
     return area;
 }
 
@@ -775,7 +782,7 @@ DrawingContext* WindowManager::windowContext(WindowHandle window) {
     for (size_t i = 0; i < contextCapacity; ++i) {
         if (!m_contexts[i]) {
             m_contexts[i].emplace(record->pixels.surface(), Rect{0, 0, record->rect.width(), record->rect.height()});
-            m_contextAreas[i] = record->rect.intersected(wholeScreen);
+            m_contextOrigins[i] = {record->rect.left, record->rect.top};
             return &*m_contexts[i];
         }
     }
@@ -800,9 +807,8 @@ DrawingContext* WindowManager::beginPaint(WindowHandle window) {
 void WindowManager::releaseContext(DrawingContext* context) {
     for (size_t i = 0; i < contextCapacity; ++i) {
         if (m_contexts[i] && &*m_contexts[i] == context) {
+            mayHaveChanged(screenAreaOf(i));
             m_contexts[i].reset();
-            mayHaveChanged(m_contextAreas[i]);
-            m_contextAreas[i] = {};
         }
     }
 }

@@ -149,6 +149,8 @@ private:
     void raiseWithOwned(WindowHandle window);
     void mayHaveChanged(const Rect& area);
     void compose(const Rect& area);
+    // What a context out has drawn on so far, on the screen.
+    Rect screenAreaOf(size_t context) const;
     Rect areaOfContextsOut() const;
     void composeWindow(const WindowRecord& record, const Rect& clip);
     void handleInput(const InputEvent& event);
@@ -175,8 +177,8 @@ private:
     WindowHandle m_tapWindow = noWindow;
     WindowHandle m_capture = noWindow;
     std::array<std::optional<DrawingContext>, contextCapacity> m_contexts;
-    // The screen area of each context out; what is yet to be composed, and to be shown.
-    std::array<Rect, contextCapacity> m_contextAreas{};
+    // Where each context's window lies on the screen; what is yet to be composed, and to be shown.
+    std::array<Point, contextCapacity> m_contextOrigins{};
     Rect m_uncomposed{0, 0, screenWidth, screenHeight};
     Rect m_unshown{0, 0, screenWidth, screenHeight};
     std::vector<Pixel> m_framebuffer;

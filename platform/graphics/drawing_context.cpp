@@ -43,6 +43,8 @@ Rect DrawingContext::visible(const Target& target, const Rect& rect) const {
     Rect inside = rect.translated(target.origin.x, target.origin.y).intersected(target.limit);
     if (m_clipped)
         inside = inside.intersected(m_clip.translated(target.origin.x, target.origin.y));
+    if (!m_bitmap)
+        m_touched = m_touched.united(inside);
     return inside;
 }
 

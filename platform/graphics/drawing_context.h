@@ -69,6 +69,10 @@ public:
     // centres the line. Unless DT_NOPREFIX, "&&" draws one '&' and a single '&' is left out (it marks
     // a mnemonic, which the handheld does not show). Nothing without a font.
     void drawText(std::string_view text, const Rect& rect, uint32_t format);
+    // The part of its own target that drawing has reached so far, in the target's pixels; what goes to a
+    // selected bitmap does not count. Lets whoever shows the target show only what changed.
+    Rect touched() const { return m_touched; }
+
     // One line in the selected font; zero without one.
     TextExtent textExtent(std::string_view text) const;
     // The width of the widest line and the height of all lines that drawText would draw into a
@@ -105,4 +109,5 @@ private:
     bool m_transparentText = false;
     bool m_clipped = false;
     Rect m_clip;
+    mutable Rect m_touched;
 };

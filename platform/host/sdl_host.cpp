@@ -110,13 +110,18 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
             }
         }
         int32_t wait = shorterWait(left, m_gamepads.nextLookIn(now));
-        // A program with nothing to do keeps no sound device running, once its last sound is out.
-        if (timeoutMs < 0 && m_audio.isOpen()) {
-            int32_t sounding = m_audio.soundingFor();
-            if (sounding == 0)
+        // No sound device runs once the last sound is out: at once in a program with nothing to do,
+        // after a quiet while in one that ticks (SDL's paused device goes on waking 100 times a second).
+        if (m_audio.isOpen()) {
+            const int32_t sounding = m_audio.soundingFor();
+            if (sounding > 0)
+                m_quietFrom = now + static_cast<uint32_t>(sounding);
+            const int32_t quietFor = sounding > 0 ? 0 : static_cast<int32_t>(now - m_quietFrom);
+            const int32_t keepFor = timeoutMs < 0 ? 0 : quietBeforeClosingMs;
+            if (sounding == 0 && quietFor >= keepFor)
                 m_audio.close();
             else
-                wait = shorterWait(wait, sounding);
+                wait = shorterWait(wait, sounding > 0 ? sounding : keepFor - quietFor);
         }
         SDL_Event sdlEvent;
         int got = 0;
@@ -293,6 +298,7 @@ void SdlHost::playSound(std::span<const unsigned char> wave, std::string_view, b
         m_audioTried = !m_audio.open();
     }
     m_audio.play(wave, wait);
+    m_quietFrom = SDL_GetTicks();
 }
 
 void SdlHost::openTarget(std::string_view target, std::string_view workingFolder) {

@@ -28,6 +28,8 @@ public:
     // A full-screen switch that comes sooner than this after the last is ignored: without a window
     // manager each one blocks until X gives up waiting.
     static constexpr uint32_t fullScreenSwitchMs = 250;
+    // The sound device is let go of once no sound has played for this long.
+    static constexpr int32_t quietBeforeClosingMs = 2000;
 
     SdlHost() = default;
     ~SdlHost() override;
@@ -71,6 +73,7 @@ private:
     SDL_Surface* m_frameSurface = nullptr;
     SdlAudio m_audio;
     bool m_audioTried = false;
+    uint32_t m_quietFrom = 0;
     SdlGamepads m_gamepads;
     bool m_gamepadsTried = false;
     DesktopPreferences m_preferences;

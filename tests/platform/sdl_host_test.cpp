@@ -2,6 +2,7 @@
 #include "platform/host/sdl_keys.h"
 
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -322,6 +325,39 @@ TEST_F(SdlHostTest, GameControllersAreTheHandheldsKeysAndHeldDirectionsRepeat) {
     EXPECT_TRUE(waitFor(1, 300).empty()) << "a button held through a focus change was released already";
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
+}
+
+// SDL's audio threads, by the names it gives them.
+int32_t soundThreads() {
+    int32_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "comm");
+        std::string name;
+        count += std::getline(in, name) && name.starts_with("SDLAudio");
+    }
+    return count;
+}
+
+TEST_F(SdlHostTest, TheSoundDeviceRunsOnlyFromTheFirstSoundToAQuietWhileAfterTheLast) {
+    ASSERT_TRUE(open());
+    InputEvent event;
+    host.waitEvent(0, event);
+    EXPECT_EQ(soundThreads(), 0) << "no sound yet, no device";
+    host.playSound(findResource("sndPop", "WAVE"), "sndPop", false);
+    EXPECT_EQ(soundThreads(), 1);
+    // A program that ticks keeps the device through a short quiet, then lets it go.
+    const uint32_t start = SDL_GetTicks();
+    bool keptThroughAShortQuiet = true;
+    while (soundThreads() > 0 && SDL_GetTicks() - start < 10000) {
+        host.waitEvent(33, event);
+        const uint32_t elapsed = SDL_GetTicks() - start;
+        if (elapsed < SdlHost::quietBeforeClosingMs / 2)
+            keptThroughAShortQuiet = keptThroughAShortQuiet && soundThreads() == 1;
+    }
+    EXPECT_TRUE(keptThroughAShortQuiet);
+    EXPECT_EQ(soundThreads(), 0);
+    host.playSound(findResource("sndPop", "WAVE"), "sndPop", true);
+    EXPECT_EQ(soundThreads(), 1) << "opened again for the next sound";
 }
 
 TEST(SdlHost, WithoutADisplayOpenFailsWithAReason) {
