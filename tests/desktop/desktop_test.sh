@@ -6,6 +6,8 @@
 #            the end on SIGTERM saves the settings with code 0, the next start has the last size
 #   game     a game from the title with the keyboard, played to its end by dropping every piece,
 #            a name in the high-score dialog, the menu's "Exit"; the name and the level are stored
+#   second   past a socket left by a killed run, a second start while the first runs ends at once
+#            with code 0 and no window of its own; the first keeps running
 # Without Xvfb or xdotool the scenario reports itself skipped (code 77), never passed.
 set -u
 scenario=$1 program=$2 look=$3
@@ -90,6 +92,22 @@ await_title() { # what, [below]
 }
 
 case $scenario in
+second)
+    # What a killed program leaves: its socket file, with nobody listening.
+    python3 - "$XDG_RUNTIME_DIR/Zandrop.Zandrop.instance" <<'PY'
+import socket, sys
+socket.socket(socket.AF_UNIX, socket.SOCK_STREAM).bind(sys.argv[1])
+PY
+    [[ -S $XDG_RUNTIME_DIR/Zandrop.Zandrop.instance ]] || fail "could not leave a stale socket"
+    start
+    timeout 10 "$program"
+    expect "the second start" "code 0" "code $?"
+    windows=$(xdotool search --name '^Zandrop$' 2>/dev/null | wc -l)
+    expect "Zandrop windows" "1 window" "$windows window"
+    kill -0 $pid 2>/dev/null || fail "the first start did not keep running"
+    expect_layout "the first start's window" "scale 3"
+    stop
+    ;;
 game)
     mkdir -p "$(dirname "$registry")"
     printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zandrop]\n"HighScores"=hex:%s\n' "$(small_scores)" >"$registry"
