@@ -1,13 +1,14 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
 RELEASE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DZANDROP_TESTS=ON -DZANDROP_SANITIZE=ON -DZANDROP_WERROR=ON
 BENCH_FLAGS := -DCMAKE_BUILD_TYPE=Release -DZANDROP_BENCH=ON
 FUZZ_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDROP_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: setup build run test bench soak fuzz clean FORCE
+.PHONY: setup build run test bench install soak fuzz clean FORCE
 
 # $(call configure,TREE,FLAGS). A build tree counts as configured once CMake has generated its Makefile;
 # a configure that fails generates none and leaves no cache behind, so the next command starts afresh.
@@ -45,9 +46,15 @@ test: build-test/Makefile
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
+# The benchmarks, then the real program on a virtual display of its own.
 bench: build-bench/Makefile
-	cmake --build build-bench -j $(JOBS) --target zandrop_bench
+	cmake --build build-bench -j $(JOBS) --target zandrop zandrop_bench zandrop_desktop_bench
 	build-bench/bench/zandrop_bench
+	build-bench/bench/zandrop_desktop_bench build-bench/zandrop
+
+install: build
+	cmake --build build -j $(JOBS) --target zandrop_icons
+	cmake --install build --prefix $(PREFIX)
 
 # The long versions of what `make test` runs briefly: random play of many games, and kills of the
 # program during saves. `make soak SOAK_TICKS=... KILLS=...` to change how long.

@@ -25,6 +25,14 @@ struct Rect {
     constexpr Rect intersected(const Rect& o) const {
         return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
     }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    constexpr Rect united(const Rect& o) const {
+        if (o.isEmpty())
+            return *this;
+        if (isEmpty())
+            return o;
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -42,9 +42,9 @@ public:
     // Waits until an input event arrives or `timeoutMs` have passed (-1: no limit). Returns false on
     // a timeout. Returns at once with an event that is already waiting.
     virtual bool waitEvent(int32_t timeoutMs, InputEvent& event) = 0;
-    // The whole device screen, screenWidth x screenHeight pixels, row-major, no padding.
-    virtual void showFramebuffer(std::span<const Pixel> pixels) = 0;
-    virtual bool isKeyHeld(uint32_t key) = 0;
+    // The whole device screen, screenWidth x screenHeight pixels, row-major, no padding, of which
+    // only `changed` differs from the frame shown before.
+    virtual void showFramebuffer(std::span<const Pixel> pixels, const Rect& changed) = 0;
     virtual void raiseWindow() = 0;
     // `wave` is a complete RIFF wave file; `name` the resource's name, empty when unknown. With
     // `wait`, returns only when the sound has been heard to its end.

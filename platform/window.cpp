@@ -126,7 +126,7 @@ WindowHandle focusWindow() { return windows().focusWindow(); }
 WindowHandle setFocus(WindowHandle window) { return windows().setFocus(window); }
 void setCaptureWindow(WindowHandle window) { windows().setCapture(window); }
 
-bool isKeyHeld(uint32_t key) { return System::current().host().isKeyHeld(key); }
+bool isKeyHeld(uint32_t key) { return windows().isKeyHeld(key); }
 bool associateAppButton(uint32_t key, WindowHandle window) { return windows().associateAppButton(key, window); }
 WindowHandle appButtonOwner(uint32_t key) { return windows().appButtonOwner(key); }
 

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint32_t MK_LBUTTON = 1;
+constexpr Rect wholeScreen{0, 0, screenWidth, screenHeight};
 
 // A due time has come once the clock has passed it, however the 32-bit clock wrapped.
 bool hasCome(uint32_t due, uint32_t now) { return static_cast<int32_t>(now - due) >= 0; }
@@ -126,7 +127,7 @@ bool WindowManager::destroyWindow(WindowHandle window) {
     if (!record || record->destroying)
         return false;
     record->destroying = true;
-    m_composed = false;
+    mayHaveChanged(wholeScreen);
 
     std::vector<WindowHandle> dependants;
     for (const WindowRecord& r : m_windows) {
@@ -316,7 +317,7 @@ bool WindowManager::bringToFront(WindowHandle window) {
     if (root == noWindow)
         return false;
     raiseWithOwned(root);
-    m_composed = false;
+    mayHaveChanged(wholeScreen);
     const WindowRecord* record = find(root);
     // A window that a modal dialog disables gives the activation to the dialog above it.
     if (record && canActivate(*record))
@@ -334,7 +335,7 @@ bool WindowManager::showWindow(WindowHandle window, bool visible) {
         return false;
     bool was = record->visible;
     record->visible = visible;
-    m_composed = false;
+    mayHaveChanged(wholeScreen);
     if (visible) {
         if (!was)
             invalidate(window, true);
@@ -395,7 +396,7 @@ bool WindowManager::moveWindow(WindowHandle window, const Rect& rect) {
         record->pixels = blankPixels(onScreen, m_classes[record->classIndex].background);
     shiftChildren(window, onScreen.left - old.left, onScreen.top - old.top);
     invalidate(window, true);
-    m_composed = false;
+    mayHaveChanged(wholeScreen);
     return true;
 }
 
@@ -596,12 +597,18 @@ int32_t WindowManager::timeUntilNextTimer() {
     return wait;
 }
 
+void WindowManager::setKeyHeld(uint32_t key, bool held) {
+    if (key < m_held.size())
+        m_held[key] = held;
+}
+
 void WindowManager::handleInput(const InputEvent& event) {
     // While a menu is open it takes the soft keys itself.
     const WindowRecord* active = find(m_active);
     bool menuOpen = active && (active->exStyle & WS_EX_TOOLWINDOW);
     switch (event.kind) {
     case InputEvent::Kind::KeyDown:
+        setKeyHeld(event.key, true);
         if (!menuOpen && barTakesKey(topWindow(), event.key)) {
             if (!event.repeat)
                 pressSoftKey(topWindow(), event.key);
@@ -610,6 +617,7 @@ void WindowManager::handleInput(const InputEvent& event) {
         routeKey(WM_KEYDOWN, event.key, 1 | (event.repeat ? KEY_PREVIOUSLY_DOWN : 0));
         return;
     case InputEvent::Kind::KeyUp:
+        setKeyHeld(event.key, false);
         if (!menuOpen && barTakesKey(topWindow(), event.key))
             return;
         routeKey(WM_KEYUP, event.key, 1 | KEY_PREVIOUSLY_DOWN | KEY_RELEASED);
@@ -651,6 +659,14 @@ void WindowManager::handleInput(const InputEvent& event) {
     case InputEvent::Kind::FocusGained: {
         // The desktop's focus decides whether the handheld's active window is really active.
         bool gained = event.kind == InputEvent::Kind::FocusGained;
+        // Keys let go of on another desktop window would never come up here.
+        for (uint32_t key = 0; !gained && key < m_held.size(); ++key) {
+            if (m_held[key]) {
+                InputEvent release{InputEvent::Kind::KeyUp};
+                release.key = key;
+                handleInput(release);
+            }
+        }
         if (isWindow(m_active))
             sendMessage(m_active, WM_ACTIVATE, gained ? WA_ACTIVE : WA_INACTIVE, 0);
         if (isWindow(m_focus))
@@ -717,22 +733,38 @@ void WindowManager::composeWindow(const WindowRecord& record, const Rect& clip) 
     }
 }
 
-void WindowManager::compose() {
+void WindowManager::mayHaveChanged(const Rect& area) {
+    const Rect onScreen = area.intersected(wholeScreen);
+    m_uncomposed = m_uncomposed.united(onScreen);
+    m_unshown = m_unshown.united(onScreen);
+}
+
+void WindowManager::compose(const Rect& area) {
     // Bottom first, each window from its own pixels, so that no window ever draws over one above it.
-    std::fill(m_framebuffer.begin(), m_framebuffer.begin() + screenWidth * mainScreenHeight, Colour{}.toPixel());
-    std::fill(m_framebuffer.begin() + screenWidth * mainScreenHeight, m_framebuffer.end(),
-              shellLook::band.toPixel());
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        Pixel* row = &m_framebuffer[static_cast<size_t>(y) * screenWidth];
+        std::fill(row + area.left, row + area.right, (y < mainScreenHeight ? Colour{} : shellLook::band).toPixel());
+    }
     WindowHandle top = topWindow();
     for (const WindowRecord& r : m_windows) {
         if (!r.isChild() && isComposed(r, top))
-            composeWindow(r, {0, 0, screenWidth, screenHeight});
+            composeWindow(r, area);
     }
-    m_composed = m_contextsOut == 0;
+}
+
+Rect WindowManager::areaOfContextsOut() const {
+    Rect area;
+    for (const Rect& out : m_contextAreas)
+        area = area.united(out);
+    return area;
 }
 
 Surface WindowManager::framebuffer() {
-    if (!m_composed)
-        compose();
+    // What a context still out draws goes on changing until it is given back.
+    const Rect area = m_uncomposed.united(areaOfContextsOut());
+    m_uncomposed = {};
+    if (!area.isEmpty())
+        compose(area);
     return {m_framebuffer.data(), screenWidth, screenHeight, screenWidth};
 }
 
@@ -740,12 +772,11 @@ DrawingContext* WindowManager::windowContext(WindowHandle window) {
     const WindowRecord* record = find(window);
     if (!record)
         return nullptr;
-    for (std::optional<DrawingContext>& slot : m_contexts) {
-        if (!slot) {
-            slot.emplace(record->pixels.surface(), Rect{0, 0, record->rect.width(), record->rect.height()});
-            ++m_contextsOut;
-            m_composed = false;
-            return &*slot;
+    for (size_t i = 0; i < contextCapacity; ++i) {
+        if (!m_contexts[i]) {
+            m_contexts[i].emplace(record->pixels.surface(), Rect{0, 0, record->rect.width(), record->rect.height()});
+            m_contextAreas[i] = record->rect.intersected(wholeScreen);
+            return &*m_contexts[i];
         }
     }
     return nullptr;
@@ -767,22 +798,37 @@ DrawingContext* WindowManager::beginPaint(WindowHandle window) {
 }
 
 void WindowManager::releaseContext(DrawingContext* context) {
-    for (std::optional<DrawingContext>& slot : m_contexts) {
-        if (slot && &*slot == context) {
-            slot.reset();
-            --m_contextsOut;
-            m_composed = false;
+    for (size_t i = 0; i < contextCapacity; ++i) {
+        if (m_contexts[i] && &*m_contexts[i] == context) {
+            m_contexts[i].reset();
+            mayHaveChanged(m_contextAreas[i]);
+            m_contextAreas[i] = {};
         }
     }
 }
 
 void WindowManager::presentIfChanged() {
     framebuffer();
-    if (m_everShown && m_framebuffer == m_shown)
-        return;
-    m_shown = m_framebuffer;
-    m_everShown = true;
-    m_host.showFramebuffer(m_shown);
+    const Rect area = m_unshown.united(areaOfContextsOut());
+    m_unshown = {};
+    Rect changed;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const size_t row = static_cast<size_t>(y) * screenWidth;
+        const Pixel* now = m_framebuffer.data() + row;
+        Pixel* shown = m_shown.data() + row;
+        int32_t first = area.left;
+        while (first < area.right && now[first] == shown[first])
+            ++first;
+        if (first == area.right)
+            continue;
+        int32_t last = area.right - 1;
+        while (now[last] == shown[last])
+            --last;
+        std::copy(now + first, now + last + 1, shown + first);
+        changed = changed.united({first, y, last + 1, y + 1});
+    }
+    if (!changed.isEmpty())
+        m_host.showFramebuffer(m_shown, changed);
 }
 
 bool WindowManager::associateAppButton(uint32_t key, WindowHandle window) {

@@ -65,7 +65,8 @@ public:
     void releaseContext(DrawingContext* context);
     // The device screen as the windows make it up, bottom first.
     Surface framebuffer();
-    // Shows the framebuffer when it differs from what the host shows.
+    // Shows the part of the framebuffer that differs from what the host shows. Only what the windows
+    // drew on since the last time, or what their changes uncovered, is compared.
     void presentIfChanged();
 
     WindowHandle activeWindow() const { return m_active; }
@@ -74,6 +75,11 @@ public:
     // Every tap goes to this window, in its client pixels, until released.
     void setCapture(WindowHandle window) { m_capture = window; }
     WindowHandle capture() const { return m_capture; }
+
+    // Held from its key-down to its key-up, as the window manager saw them; losing the desktop's
+    // focus releases every key.
+    bool isKeyHeld(uint32_t key) const { return key < m_held.size() && m_held[key]; }
+    void setKeyHeld(uint32_t key, bool held);
 
     bool associateAppButton(uint32_t key, WindowHandle window);
     WindowHandle appButtonOwner(uint32_t key) const;
@@ -141,7 +147,9 @@ private:
     void dropFocusWithin(WindowHandle window);
     void shiftChildren(WindowHandle parent, int32_t dx, int32_t dy);
     void raiseWithOwned(WindowHandle window);
-    void compose();
+    void mayHaveChanged(const Rect& area);
+    void compose(const Rect& area);
+    Rect areaOfContextsOut() const;
     void composeWindow(const WindowRecord& record, const Rect& clip);
     void handleInput(const InputEvent& event);
     void routeKey(uint32_t message, uint32_t key, int32_t lParam);
@@ -167,11 +175,13 @@ private:
     WindowHandle m_tapWindow = noWindow;
     WindowHandle m_capture = noWindow;
     std::array<std::optional<DrawingContext>, contextCapacity> m_contexts;
-    int32_t m_contextsOut = 0;
-    bool m_composed = false;
+    // The screen area of each context out; what is yet to be composed, and to be shown.
+    std::array<Rect, contextCapacity> m_contextAreas{};
+    Rect m_uncomposed{0, 0, screenWidth, screenHeight};
+    Rect m_unshown{0, 0, screenWidth, screenHeight};
     std::vector<Pixel> m_framebuffer;
     std::vector<Pixel> m_shown;
-    bool m_everShown = false;
+    std::array<bool, 256> m_held{};
     bool m_listening = false;
     std::vector<Peer> m_peers;
     uint64_t m_random = 0;

@@ -1,17 +1,44 @@
+#include "platform/desktop_preferences_store.h"
+#include "platform/graphics/drawing_context.h"
+#include "platform/graphics/picture.h"
 #include "platform/host/sdl_host.h"
 #include "platform/registry_store.h"
 #include "shell/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t iconResource = 101;
+constexpr int32_t windowIconSide = 32;
+
+// The program's icon with its left-out pixels see-through.
+std::vector<uint32_t> windowIconPixels() {
+    Bitmap icon = loadIconResource(iconResource, windowIconSide);
+    if (icon.width() != windowIconSide || icon.height() != windowIconSide)
+        return {};
+    Surface s = icon.surface();
+    std::vector<uint32_t> pixels(s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height);
+    std::replace(pixels.begin(), pixels.end(), DrawingContext::colourKey, 0u);
+    return pixels;
+}
+
+} // namespace
 
 int main() {
+    const std::filesystem::path registryFile = defaultRegistryPath();
+    const std::vector<uint32_t> icon = windowIconPixels();
     SdlHost host;
     std::string error;
-    if (!host.open(3, error)) {
+    if (!host.open(loadDesktopPreferences(registryFile), {icon, windowIconSide, windowIconSide}, error)) {
         std::fprintf(stderr, "zandrop: %s. Without a desktop, run it on a virtual one: xvfb-run make run\n",
                      error.c_str());
         return 1;
     }
-    return runProgram(host, defaultRegistryPath());
+    const int code = runProgram(host, registryFile);
+    saveDesktopPreferences(registryFile, host.preferences());
+    return code;
 }

@@ -48,11 +48,6 @@ void HeadlessHost::tap(uint64_t at, Point position) {
 
 void HeadlessHost::requestClose(uint64_t at) { schedule(at, {InputEvent::Kind::Close}); }
 
-void HeadlessHost::setKeyHeld(uint32_t key, bool held) {
-    if (key < m_held.size())
-        m_held[key] = held;
-}
-
 bool HeadlessHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
     if (m_script.empty()) {
         if (timeoutMs < 0) {
@@ -70,17 +65,14 @@ bool HeadlessHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
     m_time = std::max(m_time, next.at);
     event = next.event;
     m_script.pop_front();
-    if (event.kind == InputEvent::Kind::KeyDown || event.kind == InputEvent::Kind::KeyUp)
-        setKeyHeld(event.key, event.kind == InputEvent::Kind::KeyDown);
     return true;
 }
 
-void HeadlessHost::showFramebuffer(std::span<const Pixel> pixels) {
+void HeadlessHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed) {
     m_frame.assign(pixels.begin(), pixels.end());
+    m_lastChange = changed;
     ++m_framesShown;
 }
-
-bool HeadlessHost::isKeyHeld(uint32_t key) { return key < m_held.size() && m_held[key]; }
 
 void HeadlessHost::playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) {
     m_sounds.push_back({std::string(name), wait, m_time});

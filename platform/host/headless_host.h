@@ -3,7 +3,6 @@
 // a script of input events, the last shown frame, and a record of every sound and external open.
 #include "platform/host.h"
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -35,12 +34,10 @@ public:
     void requestClose(uint64_t at);
     bool scriptDone() const { return m_script.empty(); }
 
-    // Overrides what isKeyHeld reports, as if the key were held (or not) from now on. Delivered key
-    // events also update it.
-    void setKeyHeld(uint32_t key, bool held);
-
-    // The frame last passed to showFramebuffer, and how many frames have been shown.
+    // The frame last passed to showFramebuffer, the part of it said to have changed, and how many
+    // frames have been shown.
     const std::vector<Pixel>& shownFrame() const { return m_frame; }
+    Rect lastChange() const { return m_lastChange; }
     int32_t framesShown() const { return m_framesShown; }
     const std::vector<PlayedSound>& sounds() const { return m_sounds; }
     void clearSounds() { m_sounds.clear(); }
@@ -54,8 +51,7 @@ public:
     // With the script empty and no time limit the program would wait forever: the host asks it to
     // close instead, so that a whole-program run always ends.
     bool waitEvent(int32_t timeoutMs, InputEvent& event) override;
-    void showFramebuffer(std::span<const Pixel> pixels) override;
-    bool isKeyHeld(uint32_t key) override;
+    void showFramebuffer(std::span<const Pixel> pixels, const Rect& changed) override;
     void raiseWindow() override { ++m_raises; }
     // A waiting play moves the virtual clock on by the sound's length.
     void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
@@ -81,8 +77,8 @@ private:
 
     uint64_t m_time;
     std::deque<Scheduled> m_script; // kept sorted by time, stable
-    std::array<bool, 256> m_held{};
     std::vector<Pixel> m_frame;
+    Rect m_lastChange;
     int32_t m_framesShown = 0;
     std::vector<PlayedSound> m_sounds;
     std::vector<std::string> m_opened;

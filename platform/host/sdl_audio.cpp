@@ -65,19 +65,42 @@ bool convertWave(std::span<const unsigned char> wave, int32_t deviceRate, int32_
 }
 
 SdlAudio::~SdlAudio() {
+    close();
+    SDL_DestroySemaphore(m_cueFinished);
+    if (m_subsystemStarted)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::close() {
     if (!m_device)
         return;
     SDL_CloseAudioDevice(m_device);
-    SDL_DestroySemaphore(m_cueFinished);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_device = 0;
+    m_cues.fill({});
+}
+
+int32_t SdlAudio::soundingFor() const {
+    if (!m_device)
+        return 0;
+    SDL_LockAudioDevice(m_device);
+    size_t left = 0;
+    for (const Cue& cue : m_cues) {
+        if (cue.clip)
+            left = std::max(left, cue.clip->samples.size() + m_bufferSamples - std::min(cue.position, cue.clip->samples.size() + m_bufferSamples));
+    }
+    SDL_UnlockAudioDevice(m_device);
+    // Rounded up, so that a wait this long finds the sound over.
+    return static_cast<int32_t>((left * 1000 + size_t(m_rate) * m_channels - 1) / (size_t(m_rate) * m_channels));
 }
 
 bool SdlAudio::open() {
     if (m_device)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!m_subsystemStarted && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
-    m_cueFinished = SDL_CreateSemaphore(0);
+    m_subsystemStarted = true;
+    if (!m_cueFinished)
+        m_cueFinished = SDL_CreateSemaphore(0);
     SDL_AudioSpec wanted{};
     wanted.freq = preferredRate;
     wanted.format = AUDIO_S16SYS;
@@ -90,11 +113,12 @@ bool SdlAudio::open() {
         m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
                                            SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (!m_device) {
-        SDL_DestroySemaphore(m_cueFinished);
-        m_cueFinished = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!m_device)
         return false;
+    if (obtained.freq != m_rate || obtained.channels != m_channels) {
+        for (size_t i = 0; i < m_clipCount; ++i)
+            m_clips[i] = {};
+        m_clipCount = 0;
     }
     m_rate = obtained.freq;
     m_channels = obtained.channels;

@@ -27,6 +27,11 @@ public:
 
     // Opens the default output device. False when there is none; every play is then silent.
     bool open();
+    bool isOpen() const { return m_device != 0; }
+    // Lets the device go; the sounds stay converted for a device of the same format.
+    void close();
+    // Milliseconds until every sound started has been heard out: 0 when none plays.
+    int32_t soundingFor() const;
     // `wave` is a complete RIFF wave file that stays valid and unchanged for the whole run: its
     // conversion is kept, found again by its address. Up to 16 different waves are kept; a further
     // one, and one that cannot be read, plays nothing. With `wait`, returns once the device has been
@@ -56,6 +61,7 @@ private:
     bool isPlaying(uint32_t serial) const;
 
     uint32_t m_device = 0; // 0 while closed
+    bool m_subsystemStarted = false;
     int32_t m_rate = 0;
     int32_t m_channels = 0;
     size_t m_bufferSamples = 0;

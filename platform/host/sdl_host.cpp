@@ -1,33 +1,41 @@
 #include "platform/host/sdl_host.h"
 
 #include "platform/host/sdl_keys.h"
-#include "platform/messages.h"
-#include "platform/registry.h"
-#include "platform/system.h"
 
 #include <spawn.h>
+#include <algorithm>
 #include <csignal>
 
 extern char** environ;
 
 namespace {
 
-// The handheld's own preferences live beside the game's settings, under a key of their own.
-constexpr std::string_view preferencesKey = "Software\\ZandropHandheld";
-constexpr std::string_view mutedValue = "Muted";
+constexpr int32_t defaultScale = 3;
+constexpr int32_t largestWindowSide = 16384;
+
+int32_t floorDivide(int32_t value, int32_t divisor) {
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+// The shorter of two waits, -1 standing for none.
+int32_t shorterWait(int32_t a, int32_t b) {
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return std::min(a, b);
+}
 
 } // namespace
 
 SdlHost::~SdlHost() {
-    if (m_texture)
-        SDL_DestroyTexture(m_texture);
-    if (m_renderer)
-        SDL_DestroyRenderer(m_renderer);
+    if (m_frameSurface)
+        SDL_FreeSurface(m_frameSurface);
     if (m_window)
         SDL_DestroyWindow(m_window);
 }
 
-bool SdlHost::open(int32_t scale, std::string& error) {
+bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error) {
     // Left to itself SDL falls back to an invisible off-screen driver: a window nobody can see is
     // no window. A driver asked for by name (the tests' dummy one) is taken as asked.
     bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") && *SDL_getenv("SDL_VIDEODRIVER");
@@ -35,6 +43,9 @@ bool SdlHost::open(int32_t scale, std::string& error) {
         error = "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return false;
     }
+    // A small picture blown up in whole pixels needs no GPU; SDL would otherwise try OpenGL first,
+    // which without one is a CPU rasterizer with dozens of threads.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a display (") + SDL_GetError() + ")";
         return false;
@@ -44,105 +55,229 @@ bool SdlHost::open(int32_t scale, std::string& error) {
         error = "cannot open a display (only SDL's " + std::string(driver) + " driver is available)";
         return false;
     }
-    m_window = SDL_CreateWindow("Zandrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
-                                screenHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (m_window)
-        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (m_renderer)
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth,
-                                      screenHeight);
-    if (!m_texture) {
+    m_preferences = preferences;
+    int32_t width = preferences.windowWidth;
+    int32_t height = preferences.windowHeight;
+    if (width <= 0 || height <= 0) {
+        width = screenWidth * defaultScale;
+        height = screenHeight * defaultScale;
+    }
+    width = std::clamp(width, screenWidth, largestWindowSide);
+    height = std::clamp(height, screenHeight, largestWindowSide);
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    if (preferences.fullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_window = SDL_CreateWindow("Zandrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!m_window) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
     }
-    SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
-    SDL_RenderSetLogicalSize(m_renderer, screenWidth, screenHeight);
-    SDL_RenderSetIntegerScale(m_renderer, SDL_TRUE);
     SDL_SetWindowMinimumSize(m_window, screenWidth, screenHeight);
+    if (!icon.pixels.empty() && icon.pixels.size() == static_cast<size_t>(icon.width) * icon.height) {
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.pixels.data()), icon.width,
+                                                                  icon.height, 32, icon.width * 4,
+                                                                  SDL_PIXELFORMAT_ARGB8888);
+        if (picture) {
+            SDL_SetWindowIcon(m_window, picture);
+            SDL_FreeSurface(picture);
+        }
+    }
     m_frame.assign(static_cast<size_t>(screenWidth * screenHeight), Colour{}.toPixel());
-    present();
-    m_audio.open();
     // Opened pages and mail programs are reaped by the system, not left behind as zombies.
     signal(SIGCHLD, SIG_IGN);
     return true;
 }
 
 bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
-    loadPreferences();
-    uint32_t start = SDL_GetTicks();
+    const uint32_t start = SDL_GetTicks();
     for (;;) {
         if (!m_pending.empty()) {
-            event = m_pending.front();
-            m_pending.pop_front();
+            event = m_pending.pop();
             return true;
         }
-        int32_t left = timeoutMs;
-        if (timeoutMs > 0)
-            left = std::max(0, timeoutMs - static_cast<int32_t>(SDL_GetTicks() - start));
+        uint32_t now = SDL_GetTicks();
+        int32_t left = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - static_cast<int32_t>(now - start));
+        // Finding the controllers takes a while: not before the first frame is out.
+        if (m_windowShown && !m_gamepadsTried) {
+            m_gamepadsTried = true;
+            m_gamepads.open();
+        }
+        if (m_gamepads.worthALook(now)) {
+            m_gamepads.look(now, m_pending);
+            if (!m_pending.empty()) {
+                showPointer(false);
+                continue;
+            }
+        }
+        int32_t wait = shorterWait(left, m_gamepads.nextLookIn(now));
+        // A program with nothing to do keeps no sound device running, once its last sound is out.
+        if (timeoutMs < 0 && m_audio.isOpen()) {
+            int32_t sounding = m_audio.soundingFor();
+            if (sounding == 0)
+                m_audio.close();
+            else
+                wait = shorterWait(wait, sounding);
+        }
         SDL_Event sdlEvent;
         int got = 0;
-        if (timeoutMs < 0)
+        if (wait < 0)
             got = SDL_WaitEvent(&sdlEvent);
-        else if (left == 0)
+        else if (wait == 0)
             got = SDL_PollEvent(&sdlEvent);
         else
-            got = SDL_WaitEventTimeout(&sdlEvent, left);
-        if (!got)
+            got = SDL_WaitEventTimeout(&sdlEvent, wait);
+        if (got) {
+            handleDesktopEvent(sdlEvent);
+            if (sdlEvent.type == m_raiseEvent)
+                m_pending.push({InputEvent::Kind::PeerRaise});
+            translateEvent(sdlEvent, m_pending);
+        } else if (left == 0) {
             return false;
-        handleDesktopEvent(sdlEvent);
-        if (sdlEvent.type == m_raiseEvent)
-            m_pending.push_back({InputEvent::Kind::PeerRaise});
-        m_translated.clear();
-        translateEvent(sdlEvent, m_translated);
-        m_pending.insert(m_pending.end(), m_translated.begin(), m_translated.end());
+        }
     }
 }
 
-void SdlHost::handleDesktopEvent(const SDL_Event& event) {
-    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-        switch (desktopCommandFor(event.key)) {
-        case DesktopCommand::ToggleFullScreen: {
-            bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void SdlHost::handleDesktopEvent(SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        showPointer(false);
+        if (event.key.repeat)
             break;
-        }
+        switch (desktopCommandFor(event.key)) {
+        case DesktopCommand::ToggleFullScreen:
+            toggleFullScreen();
+            break;
         case DesktopCommand::ToggleMute:
-            toggleMute();
+            m_preferences.muted = !m_preferences.muted;
+            m_audio.setMuted(m_preferences.muted);
             break;
         case DesktopCommand::None:
             break;
         }
+        break;
+    case SDL_MOUSEMOTION:
+        showPointer(true);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        // From desktop pixels to the screen's.
+        Layout l = layout();
+        event.button.x = floorDivide(event.button.x - l.left, l.scale);
+        event.button.y = floorDivide(event.button.y - l.top, l.scale);
+        break;
     }
-    if (event.type == SDL_WINDOWEVENT &&
-        (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-        present();
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            rememberWindowSize();
+            m_clearBorders = true;
+            present({});
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (m_windowShown)
+                SDL_UpdateWindowSurface(m_window);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_gamepads.forgetHeld();
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
 }
 
-void SdlHost::showFramebuffer(std::span<const Pixel> pixels) {
+void SdlHost::toggleFullScreen() {
+    if (m_switchedFullScreen && SDL_GetTicks() - m_lastFullScreenSwitch < fullScreenSwitchMs)
+        return;
+    bool full = !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m_preferences.fullScreen = full;
+    // Counted from when the switch is done: it may itself take a while.
+    m_switchedFullScreen = true;
+    m_lastFullScreenSwitch = SDL_GetTicks();
+    m_clearBorders = true;
+    present({});
+}
+
+void SdlHost::rememberWindowSize() {
+    // Sizes that come in while a full-screen switch settles are the switch's, not the player's.
+    constexpr uint32_t switchSettlesMs = 1000;
+    if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED) ||
+        (m_switchedFullScreen && SDL_GetTicks() - m_lastFullScreenSwitch < switchSettlesMs))
+        return;
+    SDL_GetWindowSize(m_window, &m_preferences.windowWidth, &m_preferences.windowHeight);
+}
+
+void SdlHost::showPointer(bool shown) {
+    if (shown == m_pointerShown)
+        return;
+    m_pointerShown = shown;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+SdlHost::Layout SdlHost::layout() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    Layout l;
+    l.scale = std::max(1, std::min(width / screenWidth, height / screenHeight));
+    l.left = (width - screenWidth * l.scale) / 2;
+    l.top = (height - screenHeight * l.scale) / 2;
+    return l;
+}
+
+void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed) {
     if (pixels.size() != m_frame.size())
         return;
-    std::copy(pixels.begin(), pixels.end(), m_frame.begin());
-    present();
-}
-
-void SdlHost::present() {
-    if (!m_texture)
-        return;
-    SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), screenWidth * static_cast<int>(sizeof(Pixel)));
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
-    SDL_RenderPresent(m_renderer);
-}
-
-bool SdlHost::isKeyHeld(uint32_t key) {
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    for (SDL_Keycode desktopKey : desktopKeysFor(key)) {
-        if (state[SDL_GetScancodeFromKey(desktopKey)])
-            return true;
+    Rect area = changed.intersected({0, 0, screenWidth, screenHeight});
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const size_t row = static_cast<size_t>(y) * screenWidth;
+        std::copy(pixels.begin() + row + area.left, pixels.begin() + row + area.right, m_frame.begin() + row + area.left);
     }
-    return false;
+    if (!m_windowShown) {
+        SDL_ShowWindow(m_window);
+        m_windowShown = true;
+        m_clearBorders = true;
+    }
+    present(area);
+}
+
+void SdlHost::present(const Rect& changed) {
+    if (!m_windowShown)
+        return;
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface)
+        return;
+    if (!m_frameSurface) {
+        // In the window's own layout when it is ours (0xXXRRGGBB), so the copy is a plain one.
+        uint32_t format = surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                             : SDL_PIXELFORMAT_ARGB8888;
+        m_frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(m_frame.data(), screenWidth, screenHeight, 32,
+                                                            screenWidth * static_cast<int>(sizeof(Pixel)), format);
+        if (!m_frameSurface)
+            return;
+        SDL_SetSurfaceBlendMode(m_frameSurface, SDL_BLENDMODE_NONE);
+    }
+    Rect area = changed;
+    if (m_clearBorders) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        area = {0, 0, screenWidth, screenHeight};
+    }
+    if (area.isEmpty())
+        return;
+    Layout l = layout();
+    SDL_Rect from{area.left, area.top, area.width(), area.height()};
+    SDL_Rect to{l.left + area.left * l.scale, l.top + area.top * l.scale, area.width() * l.scale,
+                area.height() * l.scale};
+    SDL_BlitScaled(m_frameSurface, &from, surface, &to);
+    if (m_clearBorders)
+        SDL_UpdateWindowSurface(m_window);
+    else
+        SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
+    m_clearBorders = false;
 }
 
 void SdlHost::raiseWindow() {
@@ -150,7 +285,15 @@ void SdlHost::raiseWindow() {
         SDL_RaiseWindow(m_window);
 }
 
-void SdlHost::playSound(std::span<const unsigned char> wave, std::string_view, bool wait) { m_audio.play(wave, wait); }
+void SdlHost::playSound(std::span<const unsigned char> wave, std::string_view, bool wait) {
+    if (m_preferences.muted)
+        return;
+    if (!m_audio.isOpen() && !m_audioTried) {
+        // A device that cannot be had is not asked for again at every sound.
+        m_audioTried = !m_audio.open();
+    }
+    m_audio.play(wave, wait);
+}
 
 void SdlHost::openTarget(std::string_view target, std::string_view workingFolder) {
     // The target goes to xdg-open as one argument, never through a shell, in a session of its own.
@@ -182,29 +325,4 @@ bool SdlHost::listenAsPeer(std::string_view name) {
         event.type = type;
         SDL_PushEvent(&event);
     });
-}
-
-void SdlHost::loadPreferences() {
-    // The preferences live in the handheld's registry, which exists only while it is switched on.
-    if (m_preferencesLoaded || !System::exists())
-        return;
-    m_preferencesLoaded = true;
-    RegistryKey key;
-    if (!openRegistryKey(preferencesKey, key))
-        return;
-    uint32_t muted = 0;
-    uint32_t size = sizeof muted;
-    queryRegistryValue(key, mutedValue, nullptr, &muted, size);
-    closeRegistryKey(key);
-    m_audio.setMuted(muted != 0);
-}
-
-void SdlHost::toggleMute() {
-    m_audio.setMuted(!m_audio.muted());
-    RegistryKey key;
-    if (!System::exists() || !createRegistryKey(preferencesKey, "Zandrop", key))
-        return;
-    uint32_t muted = m_audio.muted() ? 1 : 0;
-    setRegistryValue(key, mutedValue, REG_DWORD, &muted, sizeof muted);
-    closeRegistryKey(key);
 }

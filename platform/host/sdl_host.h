@@ -1,28 +1,46 @@
 #pragma once
-// The desktop host: one SDL window titled "Zandrop" showing the device screen at an integer scale,
-// the keyboard and mouse as the handheld's keys and screen, and SDL audio for the sounds.
+// The desktop host: one SDL window titled "Zandrop" showing the device screen at the largest whole
+// scale that fits, black around it, drawn in software through the window's own surface; the
+// keyboard, the mouse and game controllers as the handheld's keys and screen; SDL audio for the
+// sounds, opened at the first one.
 #include "platform/host.h"
+#include "platform/desktop_preferences.h"
+#include "platform/host/input_queue.h"
 #include "platform/host/instance_socket.h"
 #include "platform/host/sdl_audio.h"
+#include "platform/host/sdl_gamepads.h"
 
 #include <SDL.h>
 
-#include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
+// A picture for the window's title bar and task switcher: `width` x `height` pixels 0xAARRGGBB.
+struct WindowIcon {
+    std::span<const uint32_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 class SdlHost : public Host {
 public:
+    // A full-screen switch that comes sooner than this after the last is ignored: without a window
+    // manager each one blocks until X gives up waiting.
+    static constexpr uint32_t fullScreenSwitchMs = 250;
+
     SdlHost() = default;
     ~SdlHost() override;
 
-    // False, with a one-line reason in `error`, when no display can be opened.
-    bool open(int32_t scale, std::string& error);
+    // False, with a one-line reason in `error`, when no display can be opened. The window appears
+    // with the first frame.
+    bool open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error);
+    // The preferences as the player has left them.
+    const DesktopPreferences& preferences() const { return m_preferences; }
 
     uint32_t now() override { return SDL_GetTicks(); }
     bool waitEvent(int32_t timeoutMs, InputEvent& event) override;
-    void showFramebuffer(std::span<const Pixel> pixels) override;
-    bool isKeyHeld(uint32_t key) override;
+    void showFramebuffer(std::span<const Pixel> pixels, const Rect& changed) override;
     void raiseWindow() override;
     void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
     void openTarget(std::string_view target, std::string_view workingFolder) override;
@@ -31,23 +49,38 @@ public:
     bool raisePeer(std::string_view name) override { return InstanceSocket::raise(name); }
 
 private:
-    void handleDesktopEvent(const SDL_Event& event);
-    void present();
-    void toggleMute();
-    void loadPreferences();
+    // Where the screen lies in the window: whole multiples of its pixels, centred.
+    struct Layout {
+        int32_t scale = 1;
+        int32_t left = 0;
+        int32_t top = 0;
+    };
+
+    void handleDesktopEvent(SDL_Event& event);
+    void toggleFullScreen();
+    void rememberWindowSize();
+    void showPointer(bool shown);
+    Layout layout() const;
+    void present(const Rect& changed);
 
     // Declared first so that SDL shuts down after everything below has let go of it.
     struct SdlSession {
         ~SdlSession() { SDL_Quit(); }
     } m_session;
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
+    SDL_Surface* m_frameSurface = nullptr;
     SdlAudio m_audio;
+    bool m_audioTried = false;
+    SdlGamepads m_gamepads;
+    bool m_gamepadsTried = false;
+    DesktopPreferences m_preferences;
     std::vector<Pixel> m_frame;
-    std::deque<InputEvent> m_pending;
-    std::vector<InputEvent> m_translated;
-    bool m_preferencesLoaded = false;
+    InputQueue m_pending;
+    bool m_windowShown = false;
+    bool m_clearBorders = true;
+    bool m_pointerShown = true;
+    bool m_switchedFullScreen = false;
+    uint32_t m_lastFullScreenSwitch = 0;
     // Raise requests of later starts arrive from the socket's thread as this SDL event.
     uint32_t m_raiseEvent = static_cast<uint32_t>(-1);
     InstanceSocket m_instance;

@@ -33,11 +33,19 @@ constexpr KeyRun keyTable[] = {
 
 bool onScreen(int32_t x, int32_t y) { return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight; }
 
-void appendText(const char* utf8, std::vector<InputEvent>& out) {
-    for (char16_t unit : utf16FromUtf8(utf8)) {
+void appendText(std::string_view utf8, InputQueue& out) {
+    for (size_t at = 0; at < utf8.size();) {
+        char32_t code = nextCodePoint(utf8, at);
         InputEvent event{InputEvent::Kind::Character};
-        event.character = unit;
-        out.push_back(event);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            event.character = static_cast<uint16_t>(0xD800 + (code >> 10));
+            out.push(event);
+            event.character = static_cast<uint16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            event.character = static_cast<uint16_t>(code);
+        }
+        out.push(event);
     }
 }
 
@@ -51,16 +59,6 @@ uint32_t handheldKeyFor(SDL_Keycode key) {
     return 0;
 }
 
-std::vector<SDL_Keycode> desktopKeysFor(uint32_t handheldKey) {
-    std::vector<SDL_Keycode> keys;
-    for (const KeyRun& run : keyTable) {
-        uint32_t count = static_cast<uint32_t>(run.last - run.first) + 1;
-        if (handheldKey >= run.handheld && handheldKey < run.handheld + count)
-            keys.push_back(run.first + static_cast<SDL_Keycode>(handheldKey - run.handheld));
-    }
-    return keys;
-}
-
 DesktopCommand desktopCommandFor(const SDL_KeyboardEvent& event) {
     SDL_Keycode key = event.keysym.sym;
     uint16_t mod = event.keysym.mod;
@@ -71,7 +69,7 @@ DesktopCommand desktopCommandFor(const SDL_KeyboardEvent& event) {
     return DesktopCommand::None;
 }
 
-void translateEvent(const SDL_Event& event, std::vector<InputEvent>& out) {
+void translateEvent(const SDL_Event& event, InputQueue& out) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -83,7 +81,7 @@ void translateEvent(const SDL_Event& event, std::vector<InputEvent>& out) {
         InputEvent e{event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp};
         e.key = key;
         e.repeat = event.type == SDL_KEYDOWN && event.key.repeat != 0;
-        out.push_back(e);
+        out.push(e);
         return;
     }
     case SDL_TEXTINPUT:
@@ -98,17 +96,17 @@ void translateEvent(const SDL_Event& event, std::vector<InputEvent>& out) {
             return;
         InputEvent e{event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::TapDown : InputEvent::Kind::TapUp};
         e.position = {event.button.x, event.button.y};
-        out.push_back(e);
+        out.push(e);
         return;
     }
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            out.push_back({InputEvent::Kind::FocusLost});
+            out.push({InputEvent::Kind::FocusLost});
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-            out.push_back({InputEvent::Kind::FocusGained});
+            out.push({InputEvent::Kind::FocusGained});
         return;
     case SDL_QUIT:
-        out.push_back({InputEvent::Kind::Close});
+        out.push({InputEvent::Kind::Close});
         return;
     default:
         return;

@@ -47,10 +47,10 @@ TEST_F(AllocationTest, SteadyPlayAllocatesNothingButOneRowClearEffectPerClearedR
             press(keys.dropPiece);
         } else {
             game.onKeyDown(keys.dropPiece, false);
-            host.setKeyHeld(keys.dropPiece, true);
+            holdKey(keys.dropPiece, true);
             while (game.record().state == GameState::Falling)
                 play(1);
-            host.setKeyHeld(keys.dropPiece, false);
+            holdKey(keys.dropPiece, false);
             game.onKeyUp(keys.dropPiece);
         }
     }

@@ -109,7 +109,7 @@ void GameTest::loseTheGame() {
 
 void GameTest::press(uint32_t key) {
     game.onKeyDown(key, false);
-    host.setKeyHeld(key, false);
+    holdKey(key, false);
     game.onKeyUp(key);
 }
 

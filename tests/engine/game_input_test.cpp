@@ -179,9 +179,9 @@ TEST_F(GameInputTest, AHeldDropKeyPullsPiecesDownEveryTickAndRefusesOtherKeys) {
     start();
     placeStandingI();
     game.onKeyDown(keys.moveRight, false);
-    host.setKeyHeld(keys.moveRight, true);
+    holdKey(keys.moveRight, true);
     game.onKeyDown(keys.dropPiece, false);
-    host.setKeyHeld(keys.dropPiece, true);
+    holdKey(keys.dropPiece, true);
     ASSERT_EQ(game.record().current.row, 1);
 
     game.onKeyDown(keys.rotateCW, false);
@@ -202,7 +202,7 @@ TEST_F(GameInputTest, AHeldDropKeyPullsPiecesDownEveryTickAndRefusesOtherKeys) {
     tick();
     EXPECT_EQ(game.record().current.row, row + 1) << "the next piece is pulled down too";
 
-    host.setKeyHeld(keys.dropPiece, false);
+    holdKey(keys.dropPiece, false);
     game.onKeyUp(keys.dropPiece);
     EXPECT_FALSE(game.record().dropHeld);
 }

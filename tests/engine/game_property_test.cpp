@@ -47,10 +47,10 @@ TEST_F(GamePropertyTest, RandomKeysToTheEndOfManyGamesKeepThePiecesInTheWellAndT
             if (roll < 12) {
                 game.onKeyDown(actionKeys[action], held[action]);
                 held[action] = true;
-                host.setKeyHeld(actionKeys[action], true);
+                holdKey(actionKeys[action], true);
             } else if (roll < 24) {
                 held[action] = false;
-                host.setKeyHeld(actionKeys[action], false);
+                holdKey(actionKeys[action], false);
                 game.onKeyUp(actionKeys[action]);
             } else if (roll == 24) {
                 sendMessage(window, WM_KILLFOCUS, 0, 0);

@@ -2,14 +2,11 @@
 #include "platform/host/sdl_keys.h"
 
 #include "platform/messages.h"
-#include "platform/registry.h"
-#include "platform/system.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,8 +22,11 @@ SDL_Event keyEvent(uint32_t type, SDL_Keycode key, uint16_t mod = 0, bool repeat
 }
 
 std::vector<InputEvent> translated(const SDL_Event& event) {
+    InputQueue queue;
+    translateEvent(event, queue);
     std::vector<InputEvent> out;
-    translateEvent(event, out);
+    while (!queue.empty())
+        out.push_back(queue.pop());
     return out;
 }
 
@@ -43,13 +43,8 @@ TEST(DesktopKeys, EachDesktopKeyStandsForItsHandheldKey) {
         {SDLK_a, 65},             {SDLK_z, 90},             {SDLK_F5, 193},             {SDLK_F10, 198},
         {SDLK_F3, 0},             {SDLK_F11, 0},            {SDLK_TAB, 0},              {SDLK_LSHIFT, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_EQ(handheldKeyFor(c.desktop), c.handheld) << SDL_GetKeyName(c.desktop);
-        if (c.handheld) {
-            auto back = desktopKeysFor(c.handheld);
-            EXPECT_NE(std::find(back.begin(), back.end(), c.desktop), back.end()) << SDL_GetKeyName(c.desktop);
-        }
-    }
 }
 
 TEST(DesktopKeys, KeyEventsCarryRepeatAndDesktopCommandsStayOnTheDesktop) {
@@ -104,64 +99,229 @@ TEST(DesktopKeys, OnlyLeftClicksOnTheScreenAreTaps) {
     }
 }
 
-TEST(SdlHost, OpensOnTheDummyDriverShowsFramesAndTimesOut) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SdlHost host;
-    std::string error;
-    ASSERT_TRUE(host.open(2, error)) << error;
-    std::vector<Pixel> frame(screenWidth * screenHeight, rgb(10, 20, 30).toPixel());
-    host.showFramebuffer(frame);
-    InputEvent event;
-    while (host.waitEvent(0, event)) {
+// The desktop host on SDL's dummy video driver, which keeps the window's pixels in memory.
+class SdlHostTest : public ::testing::Test {
+protected:
+    SdlHostTest() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    EXPECT_FALSE(host.waitEvent(5, event));
-    EXPECT_FALSE(host.isKeyHeld(VK_LEFT));
+
+    bool open(DesktopPreferences preferences = {}) {
+        std::string error;
+        bool opened = host.open(preferences, {}, error);
+        EXPECT_TRUE(opened) << error;
+        window = SDL_GetWindowFromID(1);
+        return opened && window;
+    }
+    std::vector<InputEvent> drain() {
+        std::vector<InputEvent> out;
+        InputEvent event;
+        while (host.waitEvent(0, event))
+            out.push_back(event);
+        return out;
+    }
+    uint32_t windowPixel(int32_t x, int32_t y) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFF;
+    }
+
+    SdlHost host;
+    SDL_Window* window = nullptr;
+};
+
+TEST_F(SdlHostTest, TheScreenIsShownInWholePixelsBlackAroundItAndFollowsTheWindowsSize) {
+    ASSERT_TRUE(open({false, screenWidth * 2 + 10, screenHeight * 2 + 31, false}));
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) << "no empty window before the first frame";
+    std::vector<Pixel> frame(screenWidth * screenHeight);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    host.showFramebuffer(frame, {0, 0, screenWidth, screenHeight});
+    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN);
+    auto shows = [&](int32_t scale, int32_t left, int32_t top, const std::vector<Pixel>& expected) {
+        int mismatches = 0;
+        for (int32_t y : {0, 1, 119, 239})
+            for (int32_t x : {0, 1, 87, 175})
+                for (int32_t d = 0; d < scale; ++d)
+                    mismatches += windowPixel(left + x * scale + d, top + y * scale + d) !=
+                                  (expected[y * screenWidth + x] & 0xFFFFFF);
+        return mismatches;
+    };
+    EXPECT_EQ(shows(2, 5, 15, frame), 0);
+    EXPECT_EQ(windowPixel(4, 100), 0u);
+    EXPECT_EQ(windowPixel(5 + 2 * screenWidth, 100), 0u);
+    EXPECT_EQ(windowPixel(100, 14), 0u);
+
+    // Only the changed part is copied: what the frame holds elsewhere is taken as already shown.
+    std::vector<Pixel> next(frame.size(), rgb(200, 100, 50).toPixel());
+    host.showFramebuffer(next, {87, 119, 88, 120});
+    EXPECT_EQ(windowPixel(5 + 87 * 2, 15 + 119 * 2), 0xC86432u);
+    EXPECT_EQ(windowPixel(5 + 86 * 2, 15 + 119 * 2), frame[119 * screenWidth + 86] & 0xFFFFFF);
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 5 + 10 * 2 + 1;
+    click.button.y = 15 + 20 * 2;
+    SDL_PushEvent(&click);
+    click.button.x = 4;
+    SDL_PushEvent(&click);
+    auto taps = drain();
+    ASSERT_EQ(taps.size(), 1u) << "a click on the black border is no tap";
+    EXPECT_EQ(taps[0].position, (Point{10, 20}));
+
+    SDL_SetWindowSize(window, screenWidth * 3, screenHeight * 3 + 7);
+    drain();
+    frame[119 * screenWidth + 87] = next[119 * screenWidth + 87];
+    EXPECT_EQ(shows(3, 0, 3, frame), 0) << "the whole screen is shown again at the new scale";
+    EXPECT_EQ(windowPixel(0, 2), 0u);
+    EXPECT_EQ(host.preferences().windowWidth, screenWidth * 3);
+    EXPECT_EQ(host.preferences().windowHeight, screenHeight * 3 + 7);
 }
 
-TEST(SdlHost, CtrlMTogglesTheSoundAndTheHandheldRemembersIt) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto file = std::filesystem::temp_directory_path() / ("zandrop-mute-" + std::to_string(getpid()) + ".reg");
-    std::filesystem::remove(file);
-    auto mutedIsStored = [&](uint32_t& muted) {
-        RegistryKey key;
-        uint32_t size = sizeof muted;
-        bool found = openRegistryKey("Software\\ZandropHandheld", key) &&
-                     queryRegistryValue(key, "Muted", nullptr, &muted, size);
-        closeRegistryKey(key);
-        return found;
+TEST_F(SdlHostTest, CtrlMTogglesTheSoundInThePreferencesAndReachesNoWindow) {
+    ASSERT_TRUE(open({true, 0, 0, false}));
+    SDL_Event press = keyEvent(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL);
+    SDL_PushEvent(&press);
+    EXPECT_TRUE(drain().empty()) << "Ctrl+M is the desktop's, not the game's";
+    EXPECT_FALSE(host.preferences().muted) << "it started muted";
+    SDL_PushEvent(&press);
+    drain();
+    EXPECT_TRUE(host.preferences().muted);
+}
+
+TEST_F(SdlHostTest, ThePointerHidesWhileKeysAreUsedAndShowsWhenTheMouseMoves) {
+    ASSERT_TRUE(open());
+    SDL_Event press = keyEvent(SDL_KEYDOWN, SDLK_LEFT);
+    SDL_PushEvent(&press);
+    drain();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    SDL_PushEvent(&motion);
+    drain();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(SdlHostTest, AStormOfFullScreenSwitchesSwitchesOnceAndIsRemembered) {
+    ASSERT_TRUE(open());
+    for (int i = 0; i < 110; ++i) {
+        SDL_Event f11 = keyEvent(SDL_KEYDOWN, SDLK_F11);
+        SDL_Event altReturn = keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+        SDL_PushEvent(&f11);
+        SDL_PushEvent(&altReturn);
+    }
+    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_TRUE(host.preferences().fullScreen);
+}
+
+TEST_F(SdlHostTest, ARunStartsFullScreenWhenTheLastOneEndedSo) {
+    ASSERT_TRUE(open({false, 0, 0, true}));
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+TEST_F(SdlHostTest, TheInputPathAllocatesNothing) {
+    ASSERT_TRUE(open());
+    drain();
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "z\xc3\xa9");
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    int64_t allocations = 0;
+    size_t events = 0;
+    for (int round = 0; round < 50; ++round) {
+        for (SDL_Keycode key : {SDLK_LEFT, SDLK_SPACE, SDLK_F5, SDLK_a}) {
+            SDL_Event down = keyEvent(SDL_KEYDOWN, key, 0, round % 2 == 1);
+            SDL_Event up = keyEvent(SDL_KEYUP, key);
+            SDL_PushEvent(&down);
+            SDL_PushEvent(&up);
+        }
+        SDL_PushEvent(&text);
+        SDL_PushEvent(&click);
+        startCountingAllocations();
+        InputEvent event;
+        while (host.waitEvent(0, event))
+            ++events;
+        allocations += stopCountingAllocations();
+    }
+    EXPECT_EQ(events, 50u * 11);
+    EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(SdlHostTest, GameControllersAreTheHandheldsKeysAndHeldDirectionsRepeat) {
+    // SDL leaves controllers alone while no window of the program has the keyboard, as here.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_TRUE(open());
+    const std::vector<Pixel> frame(screenWidth * screenHeight);
+    host.showFramebuffer(frame, {0, 0, screenWidth, screenHeight}); // controllers are looked for from then on
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    auto waitFor = [&](size_t count, uint32_t withinMs) {
+        std::vector<InputEvent> out;
+        InputEvent event;
+        uint32_t start = SDL_GetTicks();
+        while (out.size() < count && SDL_GetTicks() - start < withinMs) {
+            if (host.waitEvent(20, event))
+                out.push_back(event);
+        }
+        return out;
     };
-    {
-        SdlHost host;
-        std::string error;
-        ASSERT_TRUE(host.open(1, error)) << error;
-        System system(host, file);
-        SDL_Event press = keyEvent(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL);
-        SDL_PushEvent(&press);
-        InputEvent event;
-        EXPECT_FALSE(host.waitEvent(0, event)) << "Ctrl+M is the desktop's, not the game's";
-        uint32_t muted = 0;
-        ASSERT_TRUE(mutedIsStored(muted));
-        EXPECT_EQ(muted, 1u);
-        RegistryKey gameKey;
-        EXPECT_FALSE(openRegistryKey("Software\\Zandrop", gameKey)) << "the game's own key is left alone";
+    struct Case {
+        int button;
+        uint32_t key;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, VK_TACTION},          {SDL_CONTROLLER_BUTTON_B, VK_ESCAPE},
+        {SDL_CONTROLLER_BUTTON_X, VK_RETURN},           {SDL_CONTROLLER_BUTTON_START, VK_TSOFT2},
+        {SDL_CONTROLLER_BUTTON_BACK, VK_TSOFT1},        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_APP1},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VK_APP1 + 1}, {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN},     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
+    };
+    for (const Case& c : cases) {
+        SDL_JoystickSetVirtualButton(pad, c.button, SDL_PRESSED);
+        auto down = waitFor(1, 2000);
+        SDL_JoystickSetVirtualButton(pad, c.button, SDL_RELEASED);
+        auto up = waitFor(1, 2000);
+        ASSERT_EQ(down.size(), 1u) << "button " << c.button;
+        ASSERT_EQ(up.size(), 1u) << "button " << c.button;
+        EXPECT_EQ(down[0].kind, InputEvent::Kind::KeyDown);
+        EXPECT_EQ(down[0].key, c.key) << "button " << c.button;
+        EXPECT_FALSE(down[0].repeat);
+        EXPECT_EQ(up[0].kind, InputEvent::Kind::KeyUp);
+        EXPECT_EQ(up[0].key, c.key);
     }
-    {
-        SdlHost host;
-        std::string error;
-        ASSERT_TRUE(host.open(1, error)) << error;
-        System system(host, file);
-        InputEvent event;
-        host.waitEvent(0, event); // the host reads its preferences once the handheld runs
-        SDL_Event press = keyEvent(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL);
-        SDL_PushEvent(&press);
-        host.waitEvent(0, event);
-        uint32_t muted = 1;
-        ASSERT_TRUE(mutedIsStored(muted));
-        EXPECT_EQ(muted, 0u) << "the second run started muted, so Ctrl+M turned the sound back on";
+
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    auto held = waitFor(3, 3000);
+    ASSERT_EQ(held.size(), 3u);
+    for (size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(held[i].kind, InputEvent::Kind::KeyDown);
+        EXPECT_EQ(held[i].key, VK_LEFT);
+        EXPECT_EQ(held[i].repeat, i > 0) << "the stick held to the left repeats as a held key";
     }
-    std::filesystem::remove(file);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    auto released = waitFor(1, 2000);
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0].kind, InputEvent::Kind::KeyUp);
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    ASSERT_EQ(waitFor(1, 2000).size(), 1u);
+    SDL_Event focusLost{};
+    focusLost.type = SDL_WINDOWEVENT;
+    focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focusLost);
+    waitFor(1, 100);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+    EXPECT_TRUE(waitFor(1, 300).empty()) << "a button held through a focus change was released already";
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
 }
 
 TEST(SdlHost, WithoutADisplayOpenFailsWithAReason) {
@@ -170,7 +330,7 @@ TEST(SdlHost, WithoutADisplayOpenFailsWithAReason) {
     unsetenv("WAYLAND_DISPLAY");
     SdlHost host;
     std::string error;
-    EXPECT_FALSE(host.open(3, error));
+    EXPECT_FALSE(host.open({}, {}, error));
     EXPECT_FALSE(error.empty());
 }
 

@@ -256,6 +256,72 @@ TEST_F(WindowTest, KeysReachTheFocusWindowAndApplicationButtonsOnlyTheirOwner) {
                           {WM_KEYUP, VK_APP1 + 2, 3}}));
 }
 
+TEST_F(WindowTest, HeldKeysFollowTheirEventsAndLosingTheDesktopsFocusReleasesThem) {
+    WindowHandle main = makeWindow("main");
+    uint64_t t = host.time();
+    host.keyDown(t, VK_LEFT);
+    host.keyDown(t, VK_TACTION);
+    host.keyDown(t, VK_TACTION, true);
+    host.keyUp(t + 10, VK_TACTION);
+    host.schedule(t + 20, {InputEvent::Kind::FocusLost});
+    host.requestClose(t + 30);
+    std::vector<std::tuple<uint32_t, uint32_t, bool, bool>> seen; // message, key, left held, action held
+    onMessage = [&](const Message& m) {
+        if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || (m.message == WM_ACTIVATE && m.wParam == WA_INACTIVE))
+            seen.emplace_back(m.message, m.message == WM_ACTIVATE ? 0 : m.wParam, isKeyHeld(VK_LEFT),
+                              isKeyHeld(VK_TACTION));
+        if (m.message == WM_DESTROY)
+            postQuitMessage(0);
+        return false;
+    };
+    runLoop();
+    using Seen = std::vector<std::tuple<uint32_t, uint32_t, bool, bool>>;
+    EXPECT_EQ(seen, (Seen{{WM_KEYDOWN, VK_LEFT, true, true},
+                          {WM_KEYDOWN, VK_TACTION, true, true},
+                          {WM_KEYDOWN, VK_TACTION, true, true},
+                          {WM_KEYUP, VK_TACTION, true, false},
+                          {WM_ACTIVATE, 0, false, false},
+                          {WM_KEYUP, VK_LEFT, false, false},
+                          {WM_ACTIVATE, 0, false, false}}))
+        << "the window hears it is inactive, then the held Left comes up; the last is the close";
+    EXPECT_FALSE(isWindow(main));
+}
+
+TEST_F(WindowTest, OnlyWhatChangedSinceTheLastFrameIsShown) {
+    WindowHandle w = makeWindow();
+    onMessage = [&](const Message& m) {
+        if (m.message == WM_PAINT) {
+            DrawingContext* dc = beginPaint(w);
+            dc->fillRect({0, 0, screenWidth, mainScreenHeight}, lightGreyBrush);
+            endPaint(w, dc);
+            return true;
+        }
+        return false;
+    };
+    auto drawAndShow = [&](const Rect& rect, Colour colour) {
+        DrawingContext* dc = windowContext(w);
+        dc->fillRect(rect, {colour});
+        releaseWindowContext(w, dc);
+        playWave(findResource("sndPop", "WAVE"), true); // shows what is drawn before it holds the program
+    };
+    updateWindow(w);
+    drawAndShow({0, 0, 0, 0}, {});
+    EXPECT_EQ(host.lastChange(), (Rect{0, 0, screenWidth, screenHeight})) << "the first frame is whole";
+    const int32_t frames = host.framesShown();
+    drawAndShow({20, 30, 25, 33}, {1, 2, 3});
+    EXPECT_EQ(host.lastChange(), (Rect{20, 30, 25, 33}));
+    EXPECT_EQ(host.shownFrame()[31 * screenWidth + 24], rgb(1, 2, 3).toPixel());
+    drawAndShow({20, 30, 25, 33}, {1, 2, 3});
+    drawAndShow({60, 70, 61, 71}, lightGreyBrush.colour);
+    EXPECT_EQ(host.framesShown(), frames + 1) << "drawing the same again shows nothing";
+    DrawingContext* kept = windowContext(w);
+    drawAndShow({0, 0, 0, 0}, {});
+    kept->fillRect({100, 5, 101, 6}, {{9, 9, 9}});
+    drawAndShow({0, 0, 0, 0}, {});
+    EXPECT_EQ(host.lastChange(), (Rect{100, 5, 101, 6})) << "a context kept out is still looked at";
+    releaseWindowContext(w, kept);
+}
+
 TEST_F(WindowTest, TheSoftKeyBarTurnsSoftKeysIntoCommandsOfItsShownButtons) {
     WindowHandle plain = makeWindow("plain");
     WindowHandle main = makeWindow("main");

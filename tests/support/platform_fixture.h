@@ -4,6 +4,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "platform/window_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ public:
     // Runs the message loop until the quit message; returns its code.
     int32_t runLoop();
     std::vector<Message> received(uint32_t messageNumber) const;
+    // As if the key had gone down (or up) without its message reaching anyone.
+    void holdKey(uint32_t key, bool held) { system->windows().setKeyHeld(key, held); }
 
     // Called for every message a recording window receives, after it is logged; returns true when
     // it handled the message (the default handling is skipped).

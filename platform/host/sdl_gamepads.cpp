@@ -1,0 +1,157 @@
+#include "platform/host/sdl_gamepads.h"
+
+namespace {
+
+constexpr uint32_t lookWhileInUseMs = 10;
+constexpr uint32_t lookWhileIdleMs = 250;
+constexpr uint32_t lookWithoutControllersMs = 1000;
+constexpr uint32_t inUseForMs = 2000;
+constexpr Sint16 stickThreshold = 16000;
+constexpr uint32_t directionBits = 0xF;
+
+struct ButtonKey {
+    SDL_GameControllerButton button;
+    uint32_t bit;
+};
+
+constexpr ButtonKey buttonKeys[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1u << 0},     {SDL_CONTROLLER_BUTTON_DPAD_UP, 1u << 1},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1u << 2},    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1u << 3},
+    {SDL_CONTROLLER_BUTTON_A, 1u << 4},             {SDL_CONTROLLER_BUTTON_B, 1u << 5},
+    {SDL_CONTROLLER_BUTTON_X, 1u << 6},             {SDL_CONTROLLER_BUTTON_START, 1u << 7},
+    {SDL_CONTROLLER_BUTTON_BACK, 1u << 8},          {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1u << 9},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1u << 10},
+};
+
+bool hasCome(uint32_t due, uint32_t now) { return static_cast<int32_t>(now - due) >= 0; }
+
+InputEvent keyEvent(InputEvent::Kind kind, size_t index, bool repeat) {
+    InputEvent event{kind};
+    event.key = SdlGamepads::keys[index];
+    event.repeat = repeat;
+    return event;
+}
+
+} // namespace
+
+SdlGamepads::~SdlGamepads() {
+    for (SDL_GameController*& controller : m_controllers) {
+        if (controller)
+            SDL_GameControllerClose(controller);
+    }
+    if (m_open)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlGamepads::open() {
+    // Left to update them itself SDL would wake to poll; look() reads them instead.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        return false;
+    SDL_GameControllerEventState(SDL_IGNORE);
+    SDL_JoystickEventState(SDL_IGNORE);
+    m_open = true;
+    findControllers();
+    return true;
+}
+
+int32_t SdlGamepads::count() const {
+    int32_t n = 0;
+    for (SDL_GameController* controller : m_controllers)
+        n += controller ? 1 : 0;
+    return n;
+}
+
+void SdlGamepads::findControllers() {
+    bool lost = false;
+    for (SDL_GameController*& controller : m_controllers) {
+        if (controller && !SDL_GameControllerGetAttached(controller)) {
+            SDL_GameControllerClose(controller);
+            controller = nullptr;
+            lost = true;
+        }
+    }
+    // Telling a controller from another joystick takes a while; only a change in them is looked at.
+    if (!lost && SDL_NumJoysticks() == m_joysticks)
+        return;
+    m_joysticks = SDL_NumJoysticks();
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (!SDL_IsGameController(index))
+            continue;
+        SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+        bool known = false;
+        for (SDL_GameController* controller : m_controllers)
+            known = known || (controller && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == id);
+        for (SDL_GameController*& controller : m_controllers) {
+            if (!known && !controller) {
+                controller = SDL_GameControllerOpen(index);
+                known = true;
+            }
+        }
+    }
+}
+
+uint32_t SdlGamepads::heldKeys() const {
+    uint32_t held = 0;
+    for (SDL_GameController* controller : m_controllers) {
+        if (!controller)
+            continue;
+        for (const ButtonKey& b : buttonKeys) {
+            if (SDL_GameControllerGetButton(controller, b.button))
+                held |= b.bit;
+        }
+        Sint16 x = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+        Sint16 y = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
+        held |= (x <= -stickThreshold ? 1u << 0 : 0) | (y <= -stickThreshold ? 1u << 1 : 0) |
+                (x >= stickThreshold ? 1u << 2 : 0) | (y >= stickThreshold ? 1u << 3 : 0);
+    }
+    return held;
+}
+
+void SdlGamepads::look(uint32_t now, InputQueue& out) {
+    if (!m_open)
+        return;
+    m_lastLook = now;
+    SDL_GameControllerUpdate();
+    findControllers();
+    uint32_t held = heldKeys();
+    m_ignored &= held;
+    held &= ~m_ignored;
+    uint32_t changed = held ^ m_held;
+    if (changed || held) {
+        m_lastUse = now;
+        m_used = true;
+    }
+    bool repeatDue = (m_held & held & directionBits) && hasCome(m_nextRepeat, now);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        uint32_t bit = 1u << i;
+        if (changed & bit)
+            out.push(keyEvent(held & bit ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, i, false));
+        else if (repeatDue && (held & bit & directionBits))
+            out.push(keyEvent(InputEvent::Kind::KeyDown, i, true));
+    }
+    if (changed & held & directionBits)
+        m_nextRepeat = now + repeatDelayMs;
+    else if (repeatDue)
+        m_nextRepeat = now + repeatIntervalMs;
+    m_held = held;
+}
+
+bool SdlGamepads::worthALook(uint32_t now) const { return m_open && now - m_lastLook >= lookWhileInUseMs; }
+
+int32_t SdlGamepads::nextLookIn(uint32_t now) const {
+    if (!m_open)
+        return -1;
+    uint32_t period = count() == 0 ? lookWithoutControllersMs
+                      : (m_held || (m_used && now - m_lastUse < inUseForMs)) ? lookWhileInUseMs
+                                                                 : lookWhileIdleMs;
+    uint32_t due = m_lastLook + period;
+    if (m_held & directionBits && static_cast<int32_t>(m_nextRepeat - due) < 0)
+        due = m_nextRepeat;
+    return hasCome(due, now) ? 0 : static_cast<int32_t>(due - now);
+}
+
+void SdlGamepads::forgetHeld() {
+    m_ignored |= m_held;
+    m_held = 0;
+}

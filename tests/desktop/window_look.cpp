@@ -1,0 +1,150 @@
+// Looks at the program's window on the X display as a player would, for the desktop tests:
+//   window_look wait TITLE SECONDS   waits for the window to show something other than one colour
+//   window_look shot TITLE NAME      saves what it shows as NAME.png among the tests' screenshots
+//   window_look title TITLE          how much of the title picture it shows, in percent of its pixels
+//   window_look layout TITLE         where the device screen lies, and whether it is shown in whole
+//                                    pixels with nothing but black around it
+// Each prints the window's size and its number of colours first.
+//   window_look ready SECONDS        waits until a window mapped on the display is shown, which a
+//                                    window manager still starting up may leave undone
+#include "platform/graphics/picture.h"
+#include "tests/desktop/x_window.h"
+#include "tests/support/screenshot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int32_t deviceWidth = 176;
+constexpr int32_t deviceHeight = 240;
+constexpr int32_t titlePicture = 106;
+
+size_t colourCount(const WindowPicture& picture) {
+    return std::set<uint32_t>(picture.pixels.begin(), picture.pixels.end()).size();
+}
+
+struct Layout {
+    int32_t scale;
+    int32_t left;
+    int32_t top;
+};
+
+Layout layoutOf(const WindowPicture& shown) {
+    const int32_t scale = std::max(1, std::min(shown.width / deviceWidth, shown.height / deviceHeight));
+    return {scale, (shown.width - deviceWidth * scale) / 2, (shown.height - deviceHeight * scale) / 2};
+}
+
+// The share of the title picture's pixels that the window shows where the device screen lies.
+int32_t titlePercent(const WindowPicture& shown) {
+    Bitmap title = loadPicture(titlePicture);
+    if (title.isNull())
+        return 0;
+    const auto [scale, left, top] = layoutOf(shown);
+    const Surface s = title.surface();
+    int64_t same = 0;
+    for (int32_t y = 0; y < s.height; ++y)
+        for (int32_t x = 0; x < s.width; ++x)
+            same += shown.pixels[static_cast<size_t>(top + y * scale + scale / 2) * shown.width + left +
+                                 x * scale + scale / 2] == s.row(y)[x];
+    return static_cast<int32_t>(same * 100 / (int64_t{s.width} * s.height));
+}
+
+void describeLayout(const WindowPicture& shown) {
+    const Layout l = layoutOf(shown);
+    int64_t lit = 0;
+    int64_t blurred = 0;
+    for (int32_t y = 0; y < shown.height; ++y) {
+        for (int32_t x = 0; x < shown.width; ++x) {
+            const uint32_t p = shown.pixels[static_cast<size_t>(y) * shown.width + x];
+            const int32_t sx = x - l.left;
+            const int32_t sy = y - l.top;
+            if (sx < 0 || sy < 0 || sx >= deviceWidth * l.scale || sy >= deviceHeight * l.scale) {
+                lit += (p & 0xFFFFFF) != 0;
+                continue;
+            }
+            const int32_t cornerX = l.left + sx / l.scale * l.scale;
+            const int32_t cornerY = l.top + sy / l.scale * l.scale;
+            blurred += p != shown.pixels[static_cast<size_t>(cornerY) * shown.width + cornerX];
+        }
+    }
+    std::printf("scale %d at %d,%d: %s around, %s\n", l.scale, l.left, l.top, lit ? "not black" : "black",
+                blurred ? "blurred" : "whole pixels");
+}
+
+// Maps a small window again and again until a map comes through within a second.
+bool windowManagerReady(Display* display, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+        XSelectInput(display, probe, StructureNotifyMask);
+        XMapWindow(display, probe);
+        XFlush(display);
+        const auto tryUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        bool mapped = false;
+        while (!mapped && std::chrono::steady_clock::now() < tryUntil) {
+            XEvent event;
+            if (XCheckTypedWindowEvent(display, probe, MapNotify, &event))
+                mapped = true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        if (mapped)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool twoArguments = argc == 3 && (std::strcmp(argv[1], "title") == 0 || std::strcmp(argv[1], "layout") == 0 ||
+                                            std::strcmp(argv[1], "ready") == 0);
+    if (argc != 4 && !twoArguments) {
+        std::fprintf(stderr, "usage: window_look wait|shot|title|layout TITLE [SECONDS|NAME], window_look ready SECONDS\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "window_look: no display\n");
+        return 2;
+    }
+    const std::string command = argv[1];
+    if (command == "ready") {
+        const bool ready = windowManagerReady(display, std::atof(argv[2]));
+        XCloseDisplay(display);
+        return ready ? 0 : 1;
+    }
+    const double seconds = command == "wait" ? std::atof(argv[3]) : 5;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    WindowPicture picture;
+    bool seen = false;
+    do {
+        Window window = findWindow(display, argv[2]);
+        seen = window && readWindow(display, window, picture) && colourCount(picture) > 1;
+        if (!seen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (!seen && std::chrono::steady_clock::now() < deadline);
+    XCloseDisplay(display);
+    if (!seen) {
+        std::printf("no window \"%s\" showing anything\n", argv[2]);
+        return 1;
+    }
+    std::printf("%dx%d, %zu colours\n", picture.width, picture.height, colourCount(picture));
+    if (command == "shot") {
+        Surface surface{picture.pixels.data(), picture.width, picture.height, picture.width};
+        return saveScreenshot(surface, argv[3]) ? 0 : 1;
+    }
+    if (command == "title")
+        std::printf("%d\n", titlePercent(picture));
+    if (command == "layout")
+        describeLayout(picture);
+    return 0;
+}
