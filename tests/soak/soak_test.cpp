@@ -63,14 +63,14 @@ void storeOddSettings(RegistryStore& registry, Chance& chance) {
     registry.closeKey(key);
 }
 
-// What must hold after every tick. A game whose frame count falls, or has not yet ticked, may be a
-// new one.
+// What must hold after every tick. A game whose frame or piece count falls may be a new one, and so
+// may one still at its first piece (nothing it counts can have grown yet).
 class GameChecks {
 public:
     void check(const GameRecord& game, const HighScoreTable& table) {
-        if (game.frameCount < m_last.frameCount || game.frameCount == 0)
+        ticks += game.frameCount - (game.frameCount < m_last.frameCount ? 0 : m_last.frameCount);
+        if (game.frameCount < m_last.frameCount || game.pieceCount < m_last.pieceCount || game.pieceCount <= 1)
             m_last = GameRecord{};
-        ticks += game.frameCount - m_last.frameCount;
         const GameRecord last = m_last;
         m_last = game;
         ASSERT_GE(game.score, last.score) << "tick " << ticks;
