@@ -11,7 +11,6 @@ public:
     static constexpr size_t capacity = 64;
 
     bool empty() const { return m_count == 0; }
-    size_t size() const { return m_count; }
     void push(const InputEvent& event) {
         if (m_count == capacity)
             return;
