@@ -13,8 +13,6 @@ namespace {
 
 constexpr Colour lightYellow{255, 255, 128};
 
-Rect listRow(int32_t row) { return TitleScreen::nameRect.translated(0, TitleScreen::rowHeight * row); }
-
 HighScoreTable tableOf(std::initializer_list<std::pair<uint32_t, std::u16string_view>> entries) {
     HighScoreTable table;
     size_t i = 0;
