@@ -7,6 +7,8 @@
 #include "platform/window_manager.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +156,8 @@ bool shellOpen(std::string_view target, std::string_view workingFolder) {
 }
 
 std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return home;
+    const passwd* user = ::getpwuid(::getuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
