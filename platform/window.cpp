@@ -17,13 +17,7 @@ WindowManager& windows() { return System::current().windows(); }
 // Only mail and web addresses leave the program, so that no target can start a program or open a file.
 bool isOpenableTarget(std::string_view target) {
     auto startsWithNoCase = [&](std::string_view prefix) {
-        if (target.size() <= prefix.size())
-            return false;
-        for (size_t i = 0; i < prefix.size(); ++i) {
-            if (lowerAscii(target[i]) != prefix[i])
-                return false;
-        }
-        return true;
+        return target.size() > prefix.size() && equalIgnoringCase(target.substr(0, prefix.size()), prefix);
     };
     for (char c : target) {
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F)
