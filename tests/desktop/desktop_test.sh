@@ -18,8 +18,8 @@ command -v xdotool >/dev/null || skip "no xdotool"
 command -v openbox >/dev/null || skip "no openbox"
 
 work=$(mktemp -d)
-xvfb=
-trap '[[ -n $xvfb ]] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/own_display.sh"
 mkdir -m 700 "$work/runtime"
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy
 # The desktop's own libraries (X, D-Bus) keep a little memory to the end; that is not ours to find.
@@ -169,16 +169,7 @@ esac
 [[ $failures -eq 0 ]]
 SESSION
 chmod +x "$work/session.sh"
-# A display of our own, its number chosen by the server itself, so that runs side by side never meet.
-Xvfb -displayfd 3 -screen 0 800x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 $xvfb 2>/dev/null || break
-    sleep 0.1
-done
-[[ -s $work/display ]] || skip "Xvfb cannot start here: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+own_display 800x900 >"$work/display_failure" || skip "$(cat "$work/display_failure")"
 timeout 150 "$work/session.sh" "$scenario" "$program" "$look" "$registry" "$work"
 code=$?
 [[ $code -eq 0 ]] || { echo "the $scenario scenario failed (code $code)"; exit 1; }

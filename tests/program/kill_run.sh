@@ -3,9 +3,13 @@
 # and killed (SIGKILL) a random moment later, again and again: every next start finds the registry
 # file whole, holding the settings, with no temporary beside it.
 # Usage: kill_run.sh PROGRAM [RUNS]
+# Without Xvfb or xdotool it reports itself skipped (code 77), never passed.
 set -u
 program=$1
 runs=${2:-100}
+for tool in Xvfb xdotool; do
+    command -v $tool >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy
@@ -39,19 +43,24 @@ start() {
 # Run 0 ends by itself and tells how long after the request to end its last save is done; the
 # kills fall within that time.
 start
-inode=$(stat -c %i "$folder/registry.reg")
+inode=$(stat -c "%i %z" "$folder/registry.reg")
 began=$(date +%s%N)
 first=0 last=0
 kill -TERM $pid
-while kill -0 $pid 2>/dev/null; do
-    now=$(stat -c %i "$folder/registry.reg" 2>/dev/null)
+# The file is told by its change time too, as two saves in a row can hand the same inode number back.
+saw_save() {
+    now=$(stat -c "%i %z" "$folder/registry.reg" 2>/dev/null)
     if [[ "$now" != "$inode" ]]; then
         inode=$now last=$(( ($(date +%s%N) - began) / 1000 ))
         [[ $first -eq 0 ]] && first=$last
     fi
-done
-wait $pid || { echo "the program ended with code $?"; exit 1; }
-[[ $last -gt 0 ]] || { echo "the program saved nothing on its way out"; exit 1; }
+}
+while kill -0 $pid 2>/dev/null; do saw_save; done
+# On a busy machine the last save and the end can both fall between two looks.
+saw_save
+wait $pid; code=$?
+[[ $code -eq 0 ]] || { echo "the program ended with code $code:"; cat "$said"; exit 1; }
+[[ $last -gt 0 ]] || { echo "the program saved nothing on its way out:"; cat "$said"; ls -la --time-style=full-iso "$folder"; exit 1; }
 # From a little before the first save was seen done to a little after the last.
 earliest=$(( first > 20000 ? first - 20000 : 0 ))
 window=$(( last - earliest + 10000 ))
@@ -82,8 +91,9 @@ done
 echo "$runs kills $((earliest / 1000)) to $(((earliest + window) / 1000)) ms after the request to end, $temporaries of them left a temporary"
 SESSION
 chmod +x "$work/session.sh"
-timeout 1800 xvfb-run -a -s "-screen 0 640x800x24" \
-    "$work/session.sh" "$program" "$runs" "$folder" "$controls" "$options" "$work/said"
+source "$(dirname "$0")/../support/own_display.sh"
+own_display 640x800 || exit 77
+timeout 1800 "$work/session.sh" "$program" "$runs" "$folder" "$controls" "$options" "$work/said"
 code=$?
 if [[ $code -ne 0 ]]; then
     echo "the kill runs ended with code $code"
