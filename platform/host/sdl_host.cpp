@@ -125,12 +125,19 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
         }
         SDL_Event sdlEvent;
         int got = 0;
-        if (wait < 0)
-            got = SDL_WaitEvent(&sdlEvent);
-        else if (wait == 0)
-            got = SDL_PollEvent(&sdlEvent);
-        else
-            got = SDL_WaitEventTimeout(&sdlEvent, wait);
+        if (wait == 0 && pumpedJustNow()) {
+            // The program asks several times in one turn of its loop; what the desktop sent since the
+            // last look comes with the next wait, which looks at once.
+            got = SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+        } else {
+            if (wait < 0)
+                got = SDL_WaitEvent(&sdlEvent);
+            else if (wait == 0)
+                got = SDL_PollEvent(&sdlEvent);
+            else
+                got = SDL_WaitEventTimeout(&sdlEvent, wait);
+            m_lastPump = SDL_GetPerformanceCounter();
+        }
         if (got) {
             handleDesktopEvent(sdlEvent);
             if (sdlEvent.type == m_raiseEvent)
@@ -140,6 +147,10 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
             return false;
         }
     }
+}
+
+bool SdlHost::pumpedJustNow() const {
+    return SDL_GetPerformanceCounter() - m_lastPump < SDL_GetPerformanceFrequency() / 1000;
 }
 
 void SdlHost::handleDesktopEvent(SDL_Event& event) {
