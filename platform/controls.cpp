@@ -63,13 +63,22 @@ bool commonMessage(WindowHandle window, uint32_t message, uint32_t, int32_t) {
 struct Painting {
     WindowHandle window;
     DrawingContext* context;
+    ControlState* state;
     Rect client;
-    explicit Painting(WindowHandle w) : window(w), context(beginPaint(w)), client(clientRect(w)) {
+    bool focused;
+    explicit Painting(WindowHandle w)
+        : window(w), context(beginPaint(w)), state(stateOf(w)), client(clientRect(w)), focused(hasFocus(w)) {
         if (context) {
             context->selectFont(windowFont(w));
             context->setTransparentText(true);
             context->setTextColour(isWindowEnabled(w) ? shellLook::text : shellLook::grayedText);
         }
+    }
+    // Paints only a control that has its record.
+    template <typename Paint> static void control(WindowHandle window, Paint paint) {
+        Painting painting(window);
+        if (painting.context && painting.state)
+            paint(painting, *painting.state);
     }
     ~Painting() {
         if (context)
@@ -121,7 +130,7 @@ int32_t staticProcedure(WindowHandle window, uint32_t message, uint32_t wParam, 
     Painting paint(window);
     if (!paint.context)
         return 0;
-    ControlState* state = stateOf(window);
+    ControlState* state = paint.state;
     if ((style & 0x0F) == SS_ICON) {
         if (state && !state->icon.isNull()) {
             DrawingContext source;
@@ -157,13 +166,10 @@ void click(WindowHandle window) {
     notify(window, BN_CLICKED);
 }
 
-void paintButton(WindowHandle window) {
-    Painting paint(window);
-    ControlState* state = stateOf(window);
-    if (!paint.context || !state)
-        return;
-    Rect client = paint.client;
-    bool focused = hasFocus(window);
+void paintButton(Painting& paint, const ControlState& state) {
+    WindowHandle window = paint.window;
+    const Rect& client = paint.client;
+    bool focused = paint.focused;
     if (isCheckBox(window)) {
         if (focused)
             paint.context->fillRect(client, Brush{shellLook::highlight});
@@ -171,7 +177,7 @@ void paintButton(WindowHandle window) {
         Rect box{1, (client.height() - side) / 2, 1 + side, (client.height() - side) / 2 + side};
         paint.context->fillRect(box, Brush{shellLook::background});
         paint.frame(box, focused ? shellLook::band : shellLook::frame);
-        if (state->check == BST_CHECKED) {
+        if (state.check == BST_CHECKED) {
             // A tick: down from the left, then up to the right.
             Colour tick = isWindowEnabled(window) ? shellLook::text : shellLook::grayedText;
             constexpr int32_t rows[] = {5, 6, 7, 6, 5, 4, 3};
@@ -188,10 +194,10 @@ void paintButton(WindowHandle window) {
         return;
     }
     bool isDefault = (windowStyle(window) & 0x0F) == BS_DEFPUSHBUTTON;
-    Colour fill = state->pressed ? shellLook::frame : focused ? shellLook::highlight : shellLook::face;
+    Colour fill = state.pressed ? shellLook::frame : focused ? shellLook::highlight : shellLook::face;
     paint.context->fillRect(client, Brush{fill});
-    paint.frame(client, focused || state->pressed ? shellLook::band : shellLook::frame, isDefault ? 2 : 1);
-    if (focused || state->pressed)
+    paint.frame(client, focused || state.pressed ? shellLook::band : shellLook::frame, isDefault ? 2 : 1);
+    if (focused || state.pressed)
         paint.context->setTextColour(shellLook::highlightText);
     paint.context->drawText(windowText(window), client, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
 }
@@ -202,7 +208,7 @@ int32_t buttonProcedure(WindowHandle window, uint32_t message, uint32_t wParam, 
     ControlState* state = stateOf(window);
     switch (message) {
     case WM_PAINT:
-        paintButton(window);
+        Painting::control(window, paintButton);
         return 0;
     case WM_KEYDOWN:
         if ((wParam == VK_TACTION || wParam == VK_RETURN) && !(static_cast<uint32_t>(lParam) & KEY_PREVIOUSLY_DOWN))
@@ -307,14 +313,11 @@ bool deleteBeforeCaret(WindowHandle window, ControlState& state) {
     return true;
 }
 
-void paintEdit(WindowHandle window) {
-    Painting paint(window);
-    ControlState* state = stateOf(window);
+void paintEdit(Painting& paint, const ControlState& state) {
+    WindowHandle window = paint.window;
+    const Rect& client = paint.client;
+    bool focused = paint.focused;
     Font* font = windowFont(window);
-    if (!paint.context || !state)
-        return;
-    Rect client = paint.client;
-    bool focused = hasFocus(window);
     paint.context->fillRect(client, Brush{shellLook::background});
     if (focused)
         paint.frame(client, shellLook::highlight, 2);
@@ -325,14 +328,14 @@ void paintEdit(WindowHandle window) {
     std::string_view text = windowText(window);
     Rect inside{editMargin, 1, client.right - editMargin, client.bottom - 1};
     int32_t width = font ? font->measure(text).width : 0;
-    int32_t left = inside.left - state->scroll;
+    int32_t left = inside.left - state.scroll;
     if ((windowStyle(window) & 0x03) == ES_CENTER && width <= inside.width())
         left = inside.left + (inside.width() - width) / 2;
     paint.context->setClip(inside);
     paint.context->drawText(text, {left, inside.top, left + std::max(width, 1) + 1, inside.bottom},
                             DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (focused && font) {
-        int32_t x = left + font->measure(text.substr(0, state->caret)).width;
+        int32_t x = left + font->measure(text.substr(0, state.caret)).width;
         int32_t height = font->cellHeight();
         int32_t top = inside.top + (inside.height() - height) / 2;
         paint.context->fillRect({x, top, x + 1, top + height}, Brush{shellLook::text});
@@ -350,7 +353,7 @@ int32_t editProcedure(WindowHandle window, uint32_t message, uint32_t wParam, in
         state->caret = text.size();
     switch (message) {
     case WM_PAINT:
-        paintEdit(window);
+        Painting::control(window, paintEdit);
         return 0;
     case WM_CHAR:
         if (state && isWindowEnabled(window))
@@ -381,9 +384,12 @@ int32_t editProcedure(WindowHandle window, uint32_t message, uint32_t wParam, in
 constexpr int32_t thumbWidth = 7;
 constexpr int32_t sliderMargin = 6;
 
+int32_t sliderSpan(const Rect& client) { return client.width() - 2 * sliderMargin; }
+int32_t sliderRange(const ControlState& state) { return state.maximum - state.minimum; }
+
 int32_t positionAt(const ControlState& state, const Rect& client, int32_t x) {
-    int32_t span = client.width() - 2 * sliderMargin;
-    int32_t range = state.maximum - state.minimum;
+    int32_t span = sliderSpan(client);
+    int32_t range = sliderRange(state);
     if (span <= 0 || range <= 0)
         return state.minimum;
     int32_t offset = std::clamp(x - sliderMargin, 0, span);
@@ -391,37 +397,33 @@ int32_t positionAt(const ControlState& state, const Rect& client, int32_t x) {
 }
 
 int32_t xOf(const ControlState& state, const Rect& client, int32_t position) {
-    int32_t span = client.width() - 2 * sliderMargin;
-    int32_t range = state.maximum - state.minimum;
-    return sliderMargin + (range > 0 ? (position - state.minimum) * span / range : 0);
+    int32_t range = sliderRange(state);
+    return sliderMargin + (range > 0 ? (position - state.minimum) * sliderSpan(client) / range : 0);
 }
 
-void paintSlider(WindowHandle window) {
-    Painting paint(window);
-    ControlState* state = stateOf(window);
-    if (!paint.context || !state)
-        return;
-    Rect client = paint.client;
-    bool focused = hasFocus(window);
+void paintSlider(Painting& paint, const ControlState& state) {
+    WindowHandle window = paint.window;
+    const Rect& client = paint.client;
+    bool focused = paint.focused;
     paint.context->fillRect(client, Brush{shellLook::background});
     int32_t channelTop = client.height() / 2 - 5;
     Rect channel{sliderMargin - 2, channelTop, client.right - sliderMargin + 2, channelTop + 4};
     paint.context->fillRect(channel, Brush{shellLook::face});
     paint.frame(channel, shellLook::frame);
     if (windowStyle(window) & TBS_AUTOTICKS) {
-        int32_t range = state->maximum - state->minimum;
-        int32_t span = client.width() - 2 * sliderMargin;
+        int32_t range = sliderRange(state);
+        int32_t span = sliderSpan(client);
         int32_t step = 1;
         while (range > 0 && span * step / range < 3)
             ++step;
-        for (int32_t p = state->minimum; range > 0 && p <= state->maximum; p += step) {
-            int32_t x = xOf(*state, client, p);
-            bool end = p == state->minimum || p + step > state->maximum;
+        for (int32_t p = state.minimum; range > 0 && p <= state.maximum; p += step) {
+            int32_t x = xOf(state, client, p);
+            bool end = p == state.minimum || p + step > state.maximum;
             paint.context->fillRect({x, channel.bottom + 6, x + 1, channel.bottom + (end ? 11 : 9)},
                                     Brush{shellLook::frame});
         }
     }
-    int32_t x = xOf(*state, client, state->position);
+    int32_t x = xOf(state, client, state.position);
     Rect thumb{x - thumbWidth / 2, channelTop - 5, x - thumbWidth / 2 + thumbWidth, channel.bottom + 5};
     paint.context->fillRect(thumb, Brush{focused ? shellLook::highlight : shellLook::face});
     paint.frame(thumb, focused ? shellLook::band : shellLook::frame);
@@ -451,7 +453,7 @@ int32_t sliderProcedure(WindowHandle window, uint32_t message, uint32_t wParam, 
         return defaultWindowProcedure(window, message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
-        paintSlider(window);
+        Painting::control(window, paintSlider);
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_LEFT)

@@ -261,8 +261,6 @@ bool initDialog(WindowHandle dialog, uint32_t flags) {
     return true;
 }
 
-bool isDialog(WindowHandle window) { return stateOf(window) != nullptr; }
-
 WindowHandle dialogItem(WindowHandle dialog, int32_t id) { return childById(dialog, id); }
 
 bool setDialogItemText(WindowHandle dialog, int32_t id, std::string_view text) {

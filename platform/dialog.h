@@ -28,7 +28,6 @@ bool endDialog(WindowHandle dialog, int32_t result);
 // SHIDIF_DONEBUTTON, SHIDIF_SIZEDLG, SHIDIF_SIZEDLGFULLSCREEN, SHIDIF_SIPDOWN. Sizing to the screen
 // or full screen makes the dialog cover the main screen, its title in a band at the top.
 bool initDialog(WindowHandle dialog, uint32_t flags);
-bool isDialog(WindowHandle window);
 
 WindowHandle dialogItem(WindowHandle dialog, int32_t id);
 bool setDialogItemText(WindowHandle dialog, int32_t id, std::string_view text);

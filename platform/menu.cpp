@@ -420,8 +420,6 @@ bool destroyMenu(MenuHandle menu) {
     return true;
 }
 
-bool isMenu(MenuHandle menu) { return findMenu(menu) != nullptr; }
-
 int32_t menuItemCount(MenuHandle menu) {
     const MenuRecord* record = findMenu(menu);
     return record ? static_cast<int32_t>(record->items.size()) : -1;

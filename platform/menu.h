@@ -21,7 +21,6 @@ MenuHandle createMenu(const MenuTemplate& menu);
 MenuHandle loadMenu(int32_t id);
 // With all its popups; a handle of one of its popups is refused.
 bool destroyMenu(MenuHandle menu);
-bool isMenu(MenuHandle menu);
 
 int32_t menuItemCount(MenuHandle menu);
 // The popup at that position of the menu; noMenu when that item opens none.

@@ -74,7 +74,6 @@ public:
     WindowHandle setFocus(WindowHandle window);
     // Every tap goes to this window, in its client pixels, until released.
     void setCapture(WindowHandle window) { m_capture = window; }
-    WindowHandle capture() const { return m_capture; }
 
     // Held from its key-down to its key-up, as the window manager saw them; losing the desktop's
     // focus releases every key.

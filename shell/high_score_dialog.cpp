@@ -4,6 +4,7 @@
 #include "settings/high_score_table.h"
 #include "shell/commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -63,7 +64,11 @@ void HighScoreDialog::onInit(WindowHandle dialog) {
 
 void HighScoreDialog::onDone(WindowHandle dialog) {
     char16_t name[HighScoreEntry::nameUnits];
-    const uint32_t length = dialogItemText(dialog, nameField, name, HighScoreEntry::nameUnits);
-    m_highScores.insertEntry(m_score, {name, length});
+    std::u16string_view typed(name, dialogItemText(dialog, nameField, name, HighScoreEntry::nameUnits));
+    // On the desktop Space is also the Action key that ends a lost game, so a player who presses it
+    // once too often would otherwise start the name with a space.
+    typed.remove_prefix(std::min(typed.find_first_not_of(u' '), typed.size()));
+    typed.remove_suffix(typed.size() - std::min(typed.find_last_not_of(u' ') + 1, typed.size()));
+    m_highScores.insertEntry(m_score, typed);
     close(dialog, commandDone);
 }

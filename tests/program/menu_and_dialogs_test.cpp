@@ -13,8 +13,6 @@ namespace {
 
 constexpr Colour lightYellow{255, 255, 128};
 
-Rect listRow(int32_t row) { return TitleScreen::nameRect.translated(0, TitleScreen::rowHeight * row); }
-
 HighScoreTable tableOf(std::initializer_list<std::pair<uint32_t, std::u16string_view>> entries) {
     HighScoreTable table;
     size_t i = 0;
@@ -166,8 +164,9 @@ TEST_F(ProgramTest, ARankingScoreIsEnteredWithTheNameAndHighlightedOnTheTitle) {
     }
 }
 
-TEST_F(ProgramTest, ANameTakesTenCharactersAtMostAndNoneIsPlayer) {
-    for (auto [typed, stored] : {std::pair{u"ABCDEFGHIJKL", u"ABCDEFGHIJ"}, std::pair{u"", u"Player"}}) {
+TEST_F(ProgramTest, ANameTakesTenCharactersAtMostWithoutOuterSpacesAndNoneIsPlayer) {
+    for (auto [typed, stored] : {std::pair{u"ABCDEFGHIJKL", u"ABCDEFGHIJ"}, std::pair{u"", u"Player"},
+                                 std::pair{u"  Ada L ", u"Ada L"}, std::pair{u"   ", u"Player"}}) {
         writeRegistry(highScoresLine(tableOf({{3, u"Ann"}, {2, u"Bob"}, {1, u"Cy"}})));
         command(host.time() + 200, commandEasiest);
         const uint64_t over = loseGame(host.time() + 400);

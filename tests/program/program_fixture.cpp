@@ -1,15 +1,17 @@
 #include "tests/program/program_fixture.h"
 
+#include "shell/title_screen.h"
+#include "tests/support/files.h"
 #include "tests/support/screenshot.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+
+Rect listRow(int32_t row) { return TitleScreen::nameRect.translated(0, TitleScreen::rowHeight * row); }
 
 int32_t junkRowCount(const Playfield& playfield) {
     int32_t rows = 0;
@@ -50,20 +52,7 @@ bool ScriptedHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
     return false;
 }
 
-namespace {
-
-std::filesystem::path uniqueFolder() {
-    static std::atomic<int> counter{0};
-    auto path = std::filesystem::temp_directory_path() /
-                ("zandrop-program-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
-
-} // namespace
-
-ProgramTest::ProgramTest() : folder(uniqueFolder()), registryFile(folder / "registry.reg") {}
+ProgramTest::ProgramTest() : folder(freshFolder("zandrop-program")), registryFile(folder / "registry.reg") {}
 
 ProgramTest::~ProgramTest() {
     program.reset();

@@ -18,6 +18,8 @@
 
 // The rows of the well that hold junk.
 int32_t junkRowCount(const Playfield& playfield);
+// The title's high-score name cell of the row.
+Rect listRow(int32_t row);
 
 class ScriptedHost : public HeadlessHost {
 public:

@@ -13,8 +13,6 @@ namespace {
 constexpr Colour white{255, 255, 255};
 constexpr Colour lightYellow{255, 255, 128};
 
-Rect listRow(int32_t row) { return TitleScreen::nameRect.translated(0, TitleScreen::rowHeight * row); }
-
 TEST_F(ProgramTest, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {
     host.requestClose(host.time() + 500);
     EXPECT_EQ(run(), 0);

@@ -1,9 +1,20 @@
 #include "tests/support/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
+
+std::filesystem::path freshFolder(std::string_view prefix) {
+    static std::atomic<int> counter{0};
+    auto path = std::filesystem::temp_directory_path() /
+                (std::string(prefix) + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
 
 std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+// An empty folder of its own under the temporary folder, named after the prefix and this process.
+std::filesystem::path freshFolder(std::string_view prefix);
 std::string readText(const std::filesystem::path& file);
 void writeText(const std::filesystem::path& file, std::string_view text);
 // The names in the folder, sorted.

@@ -1,8 +1,8 @@
 #include "tests/support/platform_fixture.h"
 
-#include <atomic>
+#include "tests/support/files.h"
+
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -16,18 +16,9 @@ int32_t recordingProcedure(WindowHandle window, uint32_t message, uint32_t wPara
     return defaultWindowProcedure(window, message, wParam, lParam);
 }
 
-std::filesystem::path uniqueFolder() {
-    static std::atomic<int> counter{0};
-    auto name = "zandrop-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    auto path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
-
 } // namespace
 
-PlatformTest::PlatformTest() : folder(uniqueFolder()) {
+PlatformTest::PlatformTest() : folder(freshFolder("zandrop-test")) {
     currentTest = this;
     system.emplace(host, folder / "registry.reg");
     registerClass({"Recording", recordingProcedure, 0, whiteBrush});

@@ -28,13 +28,8 @@ Rgb toneMapped(Rgb energy) {
     return c;
 }
 
-float smoothstep(float edge0, float edge1, float v) {
-    float t = clamp01((v - edge0) / (edge1 - edge0));
-    return t * t * (3.0f - 2.0f * t);
-}
-
 Canvas::Canvas(int width, int height, Rgb fill)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width * height), fill) {}
+    : m_width(width), m_height(height), m_pixels(static_cast<size_t>(width * height), fill) {}
 
 Canvas Canvas::sampled(int width, int height, int samples,
                        const std::function<Rgb(float x, float y)>& colourAt) {
@@ -99,7 +94,7 @@ Canvas Canvas::region(int left, int top, int right, int bottom) const {
 }
 
 Canvas Canvas::enlarged(int factor) const {
-    Canvas big(width_ * factor, height_ * factor);
+    Canvas big(m_width * factor, m_height * factor);
     for (int y = 0; y < big.height(); ++y)
         for (int x = 0; x < big.width(); ++x)
             big.at(x, y) = at(x / factor, y / factor);
@@ -107,7 +102,7 @@ Canvas Canvas::enlarged(int factor) const {
 }
 
 Canvas Canvas::reduced(int factor) const {
-    Canvas small(width_ / factor, height_ / factor);
+    Canvas small(m_width / factor, m_height / factor);
     float weight = 1.0f / static_cast<float>(factor * factor);
     for (int y = 0; y < small.height(); ++y)
         for (int x = 0; x < small.width(); ++x) {

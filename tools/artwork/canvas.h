@@ -24,7 +24,6 @@ Rgb clamped(Rgb c);
 Rgb toneMapped(Rgb energy);
 
 float clamp01(float v);
-float smoothstep(float edge0, float edge1, float v);
 
 constexpr float pi = 3.14159265358979f;
 // The distance of (x, y) from the origin.
@@ -40,11 +39,11 @@ public:
     static Canvas sampled(int width, int height, int samples,
                           const std::function<Rgb(float x, float y)>& colourAt);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    Rgb& at(int x, int y) { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
-    Rgb at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+    Rgb& at(int x, int y) { return m_pixels[static_cast<std::size_t>(y * m_width + x)]; }
+    Rgb at(int x, int y) const { return m_pixels[static_cast<std::size_t>(y * m_width + x)]; }
 
     void blend(int x, int y, Rgb colour, float alpha);
     // Right and bottom edges excluded.
@@ -58,7 +57,7 @@ public:
     Canvas reduced(int factor) const;
 
 private:
-    int width_;
-    int height_;
-    std::vector<Rgb> pixels_;
+    int m_width;
+    int m_height;
+    std::vector<Rgb> m_pixels;
 };

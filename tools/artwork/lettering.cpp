@@ -28,27 +28,27 @@ struct Glyph {
 } // namespace
 
 Lettering::Lettering() {
-    if (FT_Init_FreeType(&library_) != 0)
+    if (FT_Init_FreeType(&m_library) != 0)
         return;
-    ready_ = true;
+    m_ready = true;
     for (int i = 0; i < faceCount; ++i)
-        if (FT_New_Face(library_, facePaths[i], 0, &faces_[i]) != 0) {
-            faces_[i] = nullptr;
-            ready_ = false;
+        if (FT_New_Face(m_library, facePaths[i], 0, &m_faces[i]) != 0) {
+            m_faces[i] = nullptr;
+            m_ready = false;
         }
 }
 
 Lettering::~Lettering() {
-    for (FT_Face face : faces_)
+    for (FT_Face face : m_faces)
         if (face != nullptr)
             FT_Done_Face(face);
-    if (library_ != nullptr)
-        FT_Done_FreeType(library_);
+    if (m_library != nullptr)
+        FT_Done_FreeType(m_library);
 }
 
 TextMask Lettering::render(Face which, std::string_view text, float pixelSize, int scale, float tracking) const {
     TextMask result;
-    FT_Face face = faces_[static_cast<int>(which)];
+    FT_Face face = m_faces[static_cast<int>(which)];
     if (face == nullptr)
         return result;
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixelSize * static_cast<float>(scale) * 64.0f)), 72, 72);

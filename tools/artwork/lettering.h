@@ -22,7 +22,7 @@ public:
     Lettering(const Lettering&) = delete;
     Lettering& operator=(const Lettering&) = delete;
 
-    bool ready() const { return ready_; }
+    bool ready() const { return m_ready; }
     // pixelSize is the em size; with scale 1 the letters are hinted to the pixel grid, with a larger
     // scale they are drawn that many times larger, unhinted, for effects before reduction.
     // tracking adds that many pixels between letters.
@@ -31,7 +31,7 @@ public:
 
 private:
     static constexpr int faceCount = 2;
-    FT_LibraryRec_* library_ = nullptr;
-    FT_FaceRec_* faces_[faceCount] = {};
-    bool ready_ = false;
+    FT_LibraryRec_* m_library = nullptr;
+    FT_FaceRec_* m_faces[faceCount] = {};
+    bool m_ready = false;
 };

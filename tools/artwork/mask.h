@@ -7,14 +7,14 @@ class Mask {
 public:
     Mask(int width = 0, int height = 0);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
     // Outside the mask the coverage is 0.
     float value(int x, int y) const {
-        return x < 0 || y < 0 || x >= width_ || y >= height_ ? 0.0f : values_[static_cast<std::size_t>(y * width_ + x)];
+        return x < 0 || y < 0 || x >= m_width || y >= m_height ? 0.0f : m_values[static_cast<std::size_t>(y * m_width + x)];
     }
     float at(int x, int y) const { return value(x, y); }
-    float& at(int x, int y) { return values_[static_cast<std::size_t>(y * width_ + x)]; }
+    float& at(int x, int y) { return m_values[static_cast<std::size_t>(y * m_width + x)]; }
 
     // Grows the shape by radius pixels, with a soft edge one pixel wide.
     Mask dilated(float radius) const;
@@ -25,7 +25,7 @@ public:
     Mask padded(int margin) const;
 
 private:
-    int width_;
-    int height_;
-    std::vector<float> values_;
+    int m_width;
+    int m_height;
+    std::vector<float> m_values;
 };

@@ -4,11 +4,11 @@
 
 class Random {
 public:
-    explicit Random(uint64_t seed) : state_(seed) {}
+    explicit Random(uint64_t seed) : m_state(seed) {}
 
     uint64_t next() {
         // SplitMix64.
-        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+        uint64_t z = (m_state += 0x9e3779b97f4a7c15ull);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
         return z ^ (z >> 31);
@@ -18,7 +18,7 @@ public:
     float range(float low, float high) { return low + (high - low) * unit(); }
 
 private:
-    uint64_t state_;
+    uint64_t m_state;
 };
 
 // Smooth value noise in roughly -1..1, with features about one unit apart.
