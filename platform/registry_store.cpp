@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
+#include "platform/window.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -654,12 +654,7 @@ std::filesystem::path defaultRegistryPath() {
     if (configHome != nullptr && std::filesystem::path(configHome).is_absolute()) {
         base = configHome;
     } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0') {
-            const passwd* user = ::getpwuid(::getuid());
-            home = user != nullptr ? user->pw_dir : "";
-        }
-        base = std::filesystem::path(home) / ".config";
+        base = std::filesystem::path(homeFolder()) / ".config";
     }
     return base / "zandrop" / "registry.reg";
 }

@@ -1,5 +1,7 @@
 #include "platform/shell_look.h"
 
+#include "platform/graphics/shared_fonts.h"
+
 Font* usableFont(const FontRequest& request) {
     Font& font = sharedFont(request);
     return font.isNull() ? nullptr : &font;

@@ -2,7 +2,6 @@
 // The phone shell's look, shared by dialogs, controls, menus, message boxes and the soft-key strip.
 #include "platform/geometry.h"
 #include "platform/graphics/font.h"
-#include "platform/graphics/shared_fonts.h"
 
 namespace shellLook {
 

@@ -1,7 +1,6 @@
 #include "platform/soft_key_bar.h"
 
 #include "platform/graphics/drawing_context.h"
-#include "platform/graphics/font.h"
 #include "platform/host.h"
 #include "platform/resources.h"
 #include "platform/shell_look.h"

@@ -7,6 +7,8 @@
 #include "platform/window_manager.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,13 +17,7 @@ WindowManager& windows() { return System::current().windows(); }
 // Only mail and web addresses leave the program, so that no target can start a program or open a file.
 bool isOpenableTarget(std::string_view target) {
     auto startsWithNoCase = [&](std::string_view prefix) {
-        if (target.size() <= prefix.size())
-            return false;
-        for (size_t i = 0; i < prefix.size(); ++i) {
-            if (lowerAscii(target[i]) != prefix[i])
-                return false;
-        }
-        return true;
+        return target.size() > prefix.size() && equalIgnoringCase(target.substr(0, prefix.size()), prefix);
     };
     for (char c : target) {
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F)
@@ -154,6 +150,8 @@ bool shellOpen(std::string_view target, std::string_view workingFolder) {
 }
 
 std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return home;
+    const passwd* user = ::getpwuid(::getuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }

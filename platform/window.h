@@ -161,5 +161,6 @@ void playWave(std::span<const unsigned char> wave, bool wait);
 // refused (false). The opened program runs on its own, started in `workingFolder` when one is given;
 // whether it started is not known.
 bool shellOpen(std::string_view target, std::string_view workingFolder = {});
-// The user's home folder; empty when it is not known.
+// The user's home folder: $HOME, or else the user's entry in the password database; empty when
+// neither says.
 std::string homeFolder();

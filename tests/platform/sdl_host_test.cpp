@@ -338,13 +338,21 @@ int32_t soundThreads() {
     return count;
 }
 
+// An audio thread names itself only once it runs, which on a busy machine may be a while after the
+// device opened: looked at again for up to two seconds.
+int32_t soundThreadsOnceRunning() {
+    for (int32_t i = 0; i < 200 && soundThreads() == 0; ++i)
+        SDL_Delay(10);
+    return soundThreads();
+}
+
 TEST_F(SdlHostTest, TheSoundDeviceRunsOnlyFromTheFirstSoundToAQuietWhileAfterTheLast) {
     ASSERT_TRUE(open());
     InputEvent event;
     host.waitEvent(0, event);
     EXPECT_EQ(soundThreads(), 0) << "no sound yet, no device";
     host.playSound(findResource("sndPop", "WAVE"), "sndPop", false);
-    EXPECT_EQ(soundThreads(), 1);
+    ASSERT_EQ(soundThreadsOnceRunning(), 1);
     // A program that ticks keeps the device through a short quiet, then lets it go.
     const uint32_t start = SDL_GetTicks();
     bool keptThroughAShortQuiet = true;
@@ -357,7 +365,7 @@ TEST_F(SdlHostTest, TheSoundDeviceRunsOnlyFromTheFirstSoundToAQuietWhileAfterThe
     EXPECT_TRUE(keptThroughAShortQuiet);
     EXPECT_EQ(soundThreads(), 0);
     host.playSound(findResource("sndPop", "WAVE"), "sndPop", true);
-    EXPECT_EQ(soundThreads(), 1) << "opened again for the next sound";
+    EXPECT_EQ(soundThreadsOnceRunning(), 1) << "opened again for the next sound";
 }
 
 TEST(SdlHost, WithoutADisplayOpenFailsWithAReason) {

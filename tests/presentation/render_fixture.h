@@ -9,13 +9,11 @@
 #include "settings/game_options.h"
 #include "tests/support/game_position.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/tile_centres.h"
 
 #include <array>
 #include <initializer_list>
 #include <string_view>
-
-// The centre colour of each tile of the sheet, by style (normal, bright, dark) and colour.
-extern const std::array<std::array<Colour, 9>, 3> tileCentres;
 
 // The top-left pixel of the well cell of that column and row.
 constexpr Point cellOrigin(int32_t column, int32_t row) {

@@ -1,3 +1,4 @@
+#include "tests/support/tile_centres.h"
 #include "tools/artwork/artwork.h"
 #include "tools/artwork/picture_files.h"
 
@@ -41,16 +42,6 @@ constexpr GifShape gifShapes[] = {
     {"level06.gif", 176, 220, 256},       {"level07.gif", 176, 235, 256}, {"level08.gif", 176, 220, 256},
     {"level09.gif", 176, 220, 256},       {"banner_game_over.gif", 100, 46, 16},
     {"banner_paused.gif", 100, 46, 16},
-};
-
-// Centre colours of the tiles: colour across, style (normal, bright, dark) down.
-constexpr int tileCentres[3][9][3] = {
-    {{255, 249, 35}, {254, 38, 38}, {41, 250, 255}, {43, 110, 255}, {255, 44, 209}, {45, 255, 45}, {255, 175, 46},
-     {70, 70, 70}, {251, 251, 251}},
-    {{255, 255, 74}, {255, 78, 78}, {81, 255, 255}, {84, 159, 255}, {255, 86, 255}, {87, 255, 87}, {255, 235, 88},
-     {113, 113, 113}, {252, 252, 252}},
-    {{64, 62, 30}, {73, 25, 25}, {31, 67, 67}, {24, 35, 70}, {74, 24, 61}, {24, 70, 24}, {63, 44, 21}, {49, 49, 49},
-     {70, 70, 70}},
 };
 
 // Generating takes seconds: only the test of the generator does it. The other checks read the
@@ -148,8 +139,8 @@ TEST(Artwork, TileSheetIsA24BitBitmapWithExactCentreColours) {
     };
     for (int style = 0; style < 3; ++style)
         for (int colour = 0; colour < 9; ++colour) {
-            const int* c = tileCentres[style][colour];
-            PaletteColour want{static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2])};
+            const Colour c = tileCentres[style][colour];
+            const PaletteColour want{c.red, c.green, c.blue};
             for (int dy = 3; dy <= 4; ++dy)
                 for (int dx = 3; dx <= 4; ++dx)
                     EXPECT_EQ(pixel(8 * colour + dx, 8 * style + dy), want)
