@@ -137,7 +137,13 @@ void SdlGamepads::look(uint32_t now, InputQueue& out) {
     m_held = held;
 }
 
-bool SdlGamepads::worthALook(uint32_t now) const { return m_open && now - m_lastLook >= lookWhileInUseMs; }
+bool SdlGamepads::worthALook(uint32_t now) const {
+    if (!m_open)
+        return false;
+    // Without a controller a look is only a search for new ones, which costs a running game as much as
+    // its own ticks do: that search keeps to its own pace.
+    return count() > 0 ? now - m_lastLook >= lookWhileInUseMs : nextLookIn(now) == 0;
+}
 
 int32_t SdlGamepads::nextLookIn(uint32_t now) const {
     if (!m_open)

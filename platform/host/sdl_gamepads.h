@@ -4,8 +4,8 @@
 // application buttons 1 and 2. Held directions repeat as a held key does.
 //
 // SDL wakes every millisecond to watch an open joystick for events, so the controllers are read by
-// looking at them instead: whenever the program wakes anyway, and on its own often while one is in
-// use, seldom while none is.
+// looking at them instead: whenever the program wakes anyway while one is plugged in, and on its own
+// often while one is in use, seldom while none is.
 #include "platform/host/input_queue.h"
 #include "platform/messages.h"
 
@@ -30,7 +30,8 @@ public:
     // Reads every controller, opening those plugged in since the last look and closing those gone,
     // and queues a key-down or key-up for each key that changed and a repeat for each due.
     void look(uint32_t now, InputQueue& out);
-    // Whether a look costs little enough now: the last was a moment ago at least.
+    // Whether a look is worth its cost now: the last was a moment ago at least, or, without controllers,
+    // the next search for them is due.
     bool worthALook(uint32_t now) const;
     // Milliseconds until a look is due though nothing else wakes the program; -1 for never.
     int32_t nextLookIn(uint32_t now) const;

@@ -3,8 +3,10 @@
 #include "platform/host/sdl_keys.h"
 
 #include <spawn.h>
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 
 extern char** environ;
 
@@ -24,6 +26,27 @@ int32_t shorterWait(int32_t a, int32_t b) {
     if (b < 0)
         return a;
     return std::min(a, b);
+}
+
+// Where libX11 may keep the locale's compose table compiled, so that X's input method need not read
+// the whole text of it (some 10 ms) at every start; empty where the user chose a place or there is
+// none. libX11 keeps none for root.
+std::string composeCacheFolder() {
+    if (SDL_getenv("XCOMPOSECACHE") || geteuid() == 0)
+        return {};
+    std::filesystem::path base;
+    const char* cacheHome = SDL_getenv("XDG_CACHE_HOME");
+    const char* home = SDL_getenv("HOME");
+    if (cacheHome && std::filesystem::path(cacheHome).is_absolute())
+        base = cacheHome;
+    else if (home && *home)
+        base = std::filesystem::path(home) / ".cache";
+    else
+        return {};
+    const std::filesystem::path folder = base / "zandrop" / "compose";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return error ? std::string() : folder.string();
 }
 
 } // namespace
@@ -46,7 +69,15 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
     // A small picture blown up in whole pixels needs no GPU; SDL would otherwise try OpenGL first,
     // which without one is a CPU rasterizer with dozens of threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // Only for SDL's start, where the input method is opened: what the program opens later is not
+    // told of the cache.
+    const std::string composeCache = composeCacheFolder();
+    if (!composeCache.empty())
+        setenv("XCOMPOSECACHE", composeCache.c_str(), 1);
+    const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!composeCache.empty())
+        unsetenv("XCOMPOSECACHE");
+    if (initialised != 0) {
         error = std::string("cannot open a display (") + SDL_GetError() + ")";
         return false;
     }
@@ -125,12 +156,19 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
         }
         SDL_Event sdlEvent;
         int got = 0;
-        if (wait < 0)
-            got = SDL_WaitEvent(&sdlEvent);
-        else if (wait == 0)
-            got = SDL_PollEvent(&sdlEvent);
-        else
-            got = SDL_WaitEventTimeout(&sdlEvent, wait);
+        if (wait == 0 && pumpedJustNow()) {
+            // The program asks several times in one turn of its loop; what the desktop sent since the
+            // last look comes with the next wait, which looks at once.
+            got = SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+        } else {
+            if (wait < 0)
+                got = SDL_WaitEvent(&sdlEvent);
+            else if (wait == 0)
+                got = SDL_PollEvent(&sdlEvent);
+            else
+                got = SDL_WaitEventTimeout(&sdlEvent, wait);
+            m_lastPump = SDL_GetPerformanceCounter();
+        }
         if (got) {
             handleDesktopEvent(sdlEvent);
             if (sdlEvent.type == m_raiseEvent)
@@ -140,6 +178,10 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
             return false;
         }
     }
+}
+
+bool SdlHost::pumpedJustNow() const {
+    return SDL_GetPerformanceCounter() - m_lastPump < SDL_GetPerformanceFrequency() / 1000;
 }
 
 void SdlHost::handleDesktopEvent(SDL_Event& event) {

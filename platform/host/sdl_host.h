@@ -58,6 +58,9 @@ private:
         int32_t top = 0;
     };
 
+    // Whether SDL read what the desktop sent less than a millisecond ago: each read costs a few system
+    // calls to the X server's connection.
+    bool pumpedJustNow() const;
     void handleDesktopEvent(SDL_Event& event);
     void toggleFullScreen();
     void rememberWindowSize();
@@ -74,6 +77,7 @@ private:
     SdlAudio m_audio;
     bool m_audioTried = false;
     uint32_t m_quietFrom = 0;
+    uint64_t m_lastPump = 0;
     SdlGamepads m_gamepads;
     bool m_gamepadsTried = false;
     DesktopPreferences m_preferences;

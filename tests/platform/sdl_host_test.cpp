@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -376,6 +377,27 @@ TEST(SdlHost, WithoutADisplayOpenFailsWithAReason) {
     std::string error;
     EXPECT_FALSE(host.open({}, {}, error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(SdlHost, TheStartLeavesTheComposeCacheSettingAsItFoundIt) {
+    // Programs opened later inherit the environment: a cache the host points X to is SDL's start's only.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const std::filesystem::path cache = std::filesystem::temp_directory_path() / ("zandrop-cache-" + std::to_string(getpid()));
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    for (const char* chosen : {static_cast<const char*>(nullptr), "/the/users/own"}) {
+        if (chosen)
+            setenv("XCOMPOSECACHE", chosen, 1);
+        else
+            unsetenv("XCOMPOSECACHE");
+        SdlHost host;
+        std::string error;
+        ASSERT_TRUE(host.open({}, {}, error)) << error;
+        const char* after = std::getenv("XCOMPOSECACHE");
+        EXPECT_EQ(std::string(after ? after : "-"), std::string(chosen ? chosen : "-"));
+    }
+    unsetenv("XCOMPOSECACHE");
+    unsetenv("XDG_CACHE_HOME");
+    std::filesystem::remove_all(cache);
 }
 
 } // namespace
