@@ -68,6 +68,25 @@ bool readWindow(XDisplay* display, XWindowId window, WindowPicture& picture) {
 
 bool windowManagerReady(XDisplay* display, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // Before the manager has taken over, a map goes straight through and proves nothing; a window
+    // mapped while it is still taking over can be left unmapped for good.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* value = nullptr;
+        const bool announced = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                                  &type, &format, &count, &after, &value) == Success &&
+                               count > 0;
+        if (value)
+            XFree(value);
+        if (announced)
+            break;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     while (std::chrono::steady_clock::now() < deadline) {
         Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
         XSelectInput(display, probe, StructureNotifyMask);

@@ -23,6 +23,7 @@ void closeDisplay(XDisplay* display);
 XWindowId findWindow(XDisplay* display, std::string_view title);
 // False when the window is gone or not viewable.
 bool readWindow(XDisplay* display, XWindowId window, WindowPicture& picture);
-// Maps a small window again and again until a map comes through within a second: a window manager
-// still starting up may leave it undone. False when none came through in `seconds`.
+// Waits until a window manager has announced itself on the root window, then maps a small window
+// again and again until a map comes through within a second: a manager still starting up may leave
+// it undone. False when none came through in `seconds`.
 bool windowManagerReady(XDisplay* display, double seconds);
