@@ -822,11 +822,11 @@ void WindowManager::presentIfChanged() {
         const size_t row = static_cast<size_t>(y) * screenWidth;
         const Pixel* now = m_framebuffer.data() + row;
         Pixel* shown = m_shown.data() + row;
-        int32_t first = area.left;
-        while (first < area.right && now[first] == shown[first])
-            ++first;
-        if (first == area.right)
+        if (std::memcmp(now + area.left, shown + area.left, static_cast<size_t>(area.width()) * sizeof(Pixel)) == 0)
             continue;
+        int32_t first = area.left;
+        while (now[first] == shown[first])
+            ++first;
         int32_t last = area.right - 1;
         while (now[last] == shown[last])
             --last;

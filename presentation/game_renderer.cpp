@@ -47,7 +47,7 @@ std::string_view formatNumber(TextBuffer& buffer, std::string_view before, int32
 }
 
 void copyToWindow(DrawingContext& window, const DrawingContext& backBuffer, const Rect& area) {
-    window.copyBlock(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top);
+    window.copyBlockChanges(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top);
 }
 
 void copyBanner(DrawingContext& backBuffer, const DrawingContext& sheet, const Rect& banner) {

@@ -39,10 +39,15 @@ DrawingContext::Target DrawingContext::target() const {
     return {m_target, {m_area.left, m_area.top}, m_area.intersected(m_target.bounds())};
 }
 
-Rect DrawingContext::visible(const Target& target, const Rect& rect) const {
+Rect DrawingContext::visibleUntouched(const Target& target, const Rect& rect) const {
     Rect inside = rect.translated(target.origin.x, target.origin.y).intersected(target.limit);
     if (m_clipped)
         inside = inside.intersected(m_clip.translated(target.origin.x, target.origin.y));
+    return inside;
+}
+
+Rect DrawingContext::visible(const Target& target, const Rect& rect) const {
+    const Rect inside = visibleUntouched(target, rect);
     if (!m_bitmap)
         m_touched = m_touched.united(inside);
     return inside;
@@ -107,16 +112,25 @@ void DrawingContext::focusRect(const Rect& rect) {
         invertDots({right - 1, top + 1, right, bottom - 1});
 }
 
+Rect DrawingContext::transferArea(const Rect& to, const DrawingContext& source, Point from, Point& offset) const {
+    const Target out = target();
+    const Target in = source.target();
+    // From destination surface pixels to source surface pixels.
+    offset = {from.x + in.origin.x - (to.left + out.origin.x), from.y + in.origin.y - (to.top + out.origin.y)};
+    return visibleUntouched(out, to).intersected(in.limit.translated(-offset.x, -offset.y));
+}
+
 template <typename RowCopy>
 void DrawingContext::transfer(const Rect& to, const DrawingContext& source, Point from, RowCopy copyRow) {
     Target out = target();
     Target in = source.target();
-    // From destination surface pixels to source surface pixels.
-    int32_t dx = from.x + in.origin.x - (to.left + out.origin.x);
-    int32_t dy = from.y + in.origin.y - (to.top + out.origin.y);
-    Rect area = visible(out, to).intersected(in.limit.translated(-dx, -dy));
+    Point offset;
+    const Rect area = transferArea(to, source, from, offset);
+    visible(out, to);
     if (area.isEmpty())
         return;
+    const int32_t dx = offset.x;
+    const int32_t dy = offset.y;
     bool upward = out.surface.pixels == in.surface.pixels && dy < 0;
     for (int32_t i = 0; i < area.height(); ++i) {
         int32_t y = upward ? area.bottom - 1 - i : area.top + i;
@@ -130,6 +144,33 @@ void DrawingContext::copyBlock(int32_t x, int32_t y, int32_t width, int32_t heig
              [](Pixel* to, const Pixel* from, int32_t count) {
                  std::memmove(to, from, static_cast<size_t>(count) * sizeof(Pixel));
              });
+}
+
+void DrawingContext::copyBlockChanges(int32_t x, int32_t y, int32_t width, int32_t height,
+                                      const DrawingContext& source, int32_t sourceX, int32_t sourceY) {
+    Point offset;
+    const Rect area = transferArea({x, y, x + width, y + height}, source, {sourceX, sourceY}, offset);
+    if (area.isEmpty())
+        return;
+    const Target out = target();
+    const Target in = source.target();
+    Rect changed;
+    for (int32_t row = area.top; row < area.bottom; ++row) {
+        Pixel* to = out.surface.row(row);
+        const Pixel* from = in.surface.row(row + offset.y) + offset.x;
+        if (std::memcmp(to + area.left, from + area.left, static_cast<size_t>(area.width()) * sizeof(Pixel)) == 0)
+            continue;
+        int32_t first = area.left;
+        while (to[first] == from[first])
+            ++first;
+        int32_t last = area.right - 1;
+        while (to[last] == from[last])
+            --last;
+        std::memmove(to + first, from + first, static_cast<size_t>(last + 1 - first) * sizeof(Pixel));
+        changed = changed.united({first, row, last + 1, row + 1});
+    }
+    if (!changed.isEmpty())
+        visible(out, changed.translated(-out.origin.x, -out.origin.y));
 }
 
 void DrawingContext::copyBlockKeyed(int32_t x, int32_t y, int32_t width, int32_t height,

@@ -45,7 +45,11 @@ public:
     // may overlap.
     void copyBlock(int32_t x, int32_t y, int32_t width, int32_t height, const DrawingContext& source,
                    int32_t sourceX, int32_t sourceY);
-    // The same, leaving out source pixels of the colour key.
+    // The same from another surface, writing only the rows' spans that differ, so that touched() grows by their bounds alone and
+    // a copy that changes nothing leaves nothing to show.
+    void copyBlockChanges(int32_t x, int32_t y, int32_t width, int32_t height, const DrawingContext& source,
+                          int32_t sourceX, int32_t sourceY);
+    // As copyBlock, leaving out source pixels of the colour key.
     void copyBlockKeyed(int32_t x, int32_t y, int32_t width, int32_t height, const DrawingContext& source,
                         int32_t sourceX, int32_t sourceY);
     // Scales `from` of the source onto `to`: each destination pixel takes the source pixel nearest to
@@ -90,6 +94,7 @@ private:
     Target target() const;
     // `rect` in surface pixels, cut to the target's limit and to the clip.
     Rect visible(const Target& target, const Rect& rect) const;
+    Rect visibleUntouched(const Target& target, const Rect& rect) const;
     void fill(const Rect& rect, Pixel pixel);
     void outline(const Rect& rect, int32_t corner);
     // Calls `line` with each line drawText would draw, in order.
@@ -97,6 +102,8 @@ private:
     void forEachLine(std::string_view text, int32_t width, uint32_t format, LineFunction line) const;
     template <typename RowCopy>
     void transfer(const Rect& to, const DrawingContext& source, Point from, RowCopy copyRow);
+    // Where a transfer lands, in destination surface pixels, and the offset to its source pixels.
+    Rect transferArea(const Rect& to, const DrawingContext& source, Point from, Point& offset) const;
 
     Surface m_target;
     Rect m_area;
