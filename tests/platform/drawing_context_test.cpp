@@ -249,6 +249,12 @@ const CopyCase copyCases[] = {
          t.copyBlock(1, 1, 4, 3, f, 0, 0);
      },
      "....../..b.../..M.../..j.../......"},
+    {"OnlyChanges",
+     [](DrawingContext& t, const DrawingContext& f) {
+         t.setClip({0, 0, 4, 9});
+         t.copyBlockChanges(-1, 1, 6, 3, f, 0, 0);
+     },
+     "....../bcd.../Mgh.../jkM.../......"},
     {"Keyed", [](DrawingContext& t, const DrawingContext& f) { t.copyBlockKeyed(1, 1, 4, 3, f, 0, 0); },
      "....../.abcd./.e.gh./.ijk../......"},
     {"KeyedCut", [](DrawingContext& t, const DrawingContext& f) { t.copyBlockKeyed(-1, 4, 4, 3, f, 0, 0); },
@@ -281,6 +287,20 @@ TEST(DrawingContext, OverlappingCopiesWithinOneBitmapMoveTheOriginalPixels) {
         context.copyBlock(c.to.x, c.to.y, 3, 3, context, from.x, from.y);
         EXPECT_EQ(pictureOf(bitmap.surface()), c.expected);
     }
+}
+
+TEST(DrawingContext, CopyingOnlyChangesTouchesTheBoundsOfThePixelsThatDiffered) {
+    Bitmap source = bitmapOf("abcde/fghij/klmno/pqrst");
+    Bitmap window = bitmapOf("abcde/fgXij/klmnY/pqrst");
+    DrawingContext from;
+    from.selectBitmap(&source);
+    DrawingContext to(window.surface(), {1, 0, 5, 4});
+    to.copyBlockChanges(-1, 0, 5, 4, from, 0, 0);
+    EXPECT_EQ(pictureOf(window.surface()), "abcde/fghij/klmno/pqrst");
+    EXPECT_EQ(to.touched(), (Rect{2, 1, 5, 3}));
+    DrawingContext again(window.surface(), {0, 0, 5, 4});
+    again.copyBlockChanges(0, 0, 5, 4, from, 0, 0);
+    EXPECT_TRUE(again.touched().isEmpty());
 }
 
 // Every source pixel of an 8 x 8 tile is distinct: red and green give its column and row.
