@@ -2,6 +2,7 @@
 
 #include "platform/shell_look.h"
 #include "platform/soft_key_bar_keys.h"
+#include "platform/tick_count.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +13,6 @@ constexpr uint32_t MK_LBUTTON = 1;
 constexpr Rect wholeScreen{0, 0, screenWidth, screenHeight};
 
 // A due time has come once the clock has passed it, however the 32-bit clock wrapped.
-bool hasCome(uint32_t due, uint32_t now) { return static_cast<int32_t>(now - due) >= 0; }
 
 // The name other starts of the program look for: the class and title, in the letters a host takes.
 std::string peerName(std::string_view className, std::string_view title) {

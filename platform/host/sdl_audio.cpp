@@ -31,28 +31,28 @@ bool convertWave(std::span<const unsigned char> wave, int32_t deviceRate, int32_
     if (wave.size() > INT_MAX || deviceRate <= 0 || deviceChannels <= 0)
         return false;
     SDL_RWops* file = SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size()));
-    SDL_AudioSpec spec;
+    SDL_AudioSpec source;
     Uint8* decoded = nullptr;
     Uint32 decodedBytes = 0;
-    if (!file || !SDL_LoadWAV_RW(file, 1, &spec, &decoded, &decodedBytes))
+    if (!file || !SDL_LoadWAV_RW(file, 1, &source, &decoded, &decodedBytes))
         return false;
-    const size_t frameBytes = size_t{spec.channels} * SDL_AUDIO_BITSIZE(spec.format) / 8u;
-    const size_t frames = frameBytes && spec.freq > 0 ? decodedBytes / frameBytes : 0;
+    const size_t frameBytes = size_t{source.channels} * SDL_AUDIO_BITSIZE(source.format) / 8u;
+    const size_t frames = frameBytes && source.freq > 0 ? decodedBytes / frameBytes : 0;
     // SDL 2.26 loses the last 512 frames put before a flush, and the flush pads with zero bytes, a
     // full-scale step for unsigned 8-bit sound. Real silence after the sound takes both; it is cut off
     // again below.
     std::vector<Uint8> input(decoded, decoded + frames * frameBytes);
-    input.resize(input.size() + flushPaddingFrames * frameBytes, spec.silence);
+    input.resize(input.size() + flushPaddingFrames * frameBytes, source.silence);
     SDL_FreeWAV(decoded);
 
-    SDL_AudioStream* stream = frames ? SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+    SDL_AudioStream* stream = frames ? SDL_NewAudioStream(source.format, source.channels, source.freq, AUDIO_S16SYS,
                                                           static_cast<Uint8>(deviceChannels), deviceRate)
                                      : nullptr;
     bool converted = stream && input.size() <= INT_MAX &&
                      SDL_AudioStreamPut(stream, input.data(), static_cast<int>(input.size())) == 0 &&
                      SDL_AudioStreamFlush(stream) == 0;
     if (converted) {
-        const size_t soundSamples = (frames * deviceRate + spec.freq - 1) / spec.freq * deviceChannels;
+        const size_t soundSamples = (frames * deviceRate + source.freq - 1) / source.freq * deviceChannels;
         const size_t available = static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t);
         samples.resize(std::min(soundSamples, available));
         int bytes = static_cast<int>(samples.size() * sizeof(int16_t));

@@ -1,5 +1,7 @@
 #include "platform/host/sdl_gamepads.h"
 
+#include "platform/tick_count.h"
+
 namespace {
 
 constexpr uint32_t lookWhileInUseMs = 10;
@@ -23,7 +25,6 @@ constexpr ButtonKey buttonKeys[] = {
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1u << 10},
 };
 
-bool hasCome(uint32_t due, uint32_t now) { return static_cast<int32_t>(now - due) >= 0; }
 
 InputEvent keyEvent(InputEvent::Kind kind, size_t index, bool repeat) {
     InputEvent event{kind};
