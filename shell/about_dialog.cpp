@@ -10,28 +10,23 @@ constexpr int32_t ownBar = 122;
 
 } // namespace
 
-int32_t AboutDialog::procedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t) {
-    AboutDialog* self = of<AboutDialog>(dialog);
-    if (!self)
-        return 0;
-    if (message == WM_INITDIALOG) {
-        self->showOwnBar(dialog, ownBar);
-        initDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN);
-        return 1;
-    }
-    if (message != WM_COMMAND)
-        return 0;
-    switch (lowWord(wParam)) {
+void AboutDialog::onInit(WindowHandle dialog) {
+    showOwnBar(dialog, ownBar);
+    initDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN);
+}
+
+bool AboutDialog::onCommand(WindowHandle dialog, uint32_t command) {
+    switch (command) {
     case commandDone:
-        self->close(dialog, commandDone);
-        return 1;
+        close(dialog, commandDone);
+        return true;
     case commentButton:
         shellOpen(commentTarget, homeFolder());
-        return 0;
+        return false;
     case webButton:
         shellOpen(webTarget, homeFolder());
-        return 0;
+        return false;
     default:
-        return 0;
+        return false;
     }
 }

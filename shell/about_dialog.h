@@ -13,8 +13,10 @@ public:
 
     explicit AboutDialog(const WindowHandle& mainSoftKeyBar) : DialogBase(mainSoftKeyBar) {}
 
-    void run(WindowHandle owner) { runModal(templateId, owner, procedure); }
+    void run(WindowHandle owner) { runModal<AboutDialog>(templateId, owner); }
 
 private:
-    static int32_t procedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t lParam);
+    friend class DialogBase;
+    void onInit(WindowHandle dialog);
+    bool onCommand(WindowHandle dialog, uint32_t command);
 };

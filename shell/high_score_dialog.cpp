@@ -28,22 +28,7 @@ std::string congratulation(int32_t rank) {
 
 void HighScoreDialog::run(WindowHandle owner, uint32_t score) {
     m_score = score;
-    runModal(templateId, owner, procedure);
-}
-
-int32_t HighScoreDialog::procedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t) {
-    HighScoreDialog* self = of<HighScoreDialog>(dialog);
-    if (!self)
-        return 0;
-    if (message == WM_INITDIALOG) {
-        self->onInit(dialog);
-        return 1;
-    }
-    if (message == WM_COMMAND && lowWord(wParam) == commandDone) {
-        self->onDone(dialog);
-        return 1;
-    }
-    return 0;
+    runModal<HighScoreDialog>(templateId, owner);
 }
 
 void HighScoreDialog::onInit(WindowHandle dialog) {
@@ -62,7 +47,9 @@ void HighScoreDialog::onInit(WindowHandle dialog) {
     setFocus(dialogItem(dialog, nameField));
 }
 
-void HighScoreDialog::onDone(WindowHandle dialog) {
+bool HighScoreDialog::onCommand(WindowHandle dialog, uint32_t command) {
+    if (command != commandDone)
+        return false;
     char16_t name[HighScoreEntry::nameUnits];
     std::u16string_view typed(name, dialogItemText(dialog, nameField, name, HighScoreEntry::nameUnits));
     // On the desktop Space is also the Action key that ends a lost game, so a player who presses it
@@ -71,4 +58,5 @@ void HighScoreDialog::onDone(WindowHandle dialog) {
     typed.remove_suffix(typed.size() - std::min(typed.find_last_not_of(u' ') + 1, typed.size()));
     m_highScores.insertEntry(m_score, typed);
     close(dialog, commandDone);
+    return true;
 }

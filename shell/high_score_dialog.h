@@ -21,9 +21,9 @@ public:
     void run(WindowHandle owner, uint32_t score);
 
 private:
-    static int32_t procedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t lParam);
+    friend class DialogBase;
     void onInit(WindowHandle dialog);
-    void onDone(WindowHandle dialog);
+    bool onCommand(WindowHandle dialog, uint32_t command);
 
     HighScoreTable& m_highScores;
     uint32_t m_score = 0;

@@ -31,31 +31,22 @@ constexpr OptionBox optionBoxes[] = {
 
 } // namespace
 
-int32_t OptionsDialog::procedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t) {
-    OptionsDialog* self = of<OptionsDialog>(dialog);
-    if (!self)
-        return 0;
-    if (message == WM_INITDIALOG) {
-        self->onInit(dialog);
-        return 1;
-    }
-    if (message != WM_COMMAND)
-        return 0;
-    const auto command = static_cast<int32_t>(lowWord(wParam));
-    switch (command) {
+bool OptionsDialog::onCommand(WindowHandle dialog, uint32_t command) {
+    const auto result = static_cast<int32_t>(command);
+    switch (result) {
     case IDOK:
     case static_cast<int32_t>(commandDone):
-        self->onDone(dialog, command);
-        return 1;
+        onDone(dialog, result);
+        return true;
     case IDCANCEL:
     case static_cast<int32_t>(commandCancel):
-        self->close(dialog, command);
-        return 1;
+        close(dialog, result);
+        return true;
     case resetButton:
-        self->onReset(dialog);
-        return 0;
+        onReset(dialog);
+        return false;
     default:
-        return 0;
+        return false;
     }
 }
 

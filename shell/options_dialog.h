@@ -18,11 +18,12 @@ public:
         : DialogBase(mainSoftKeyBar), m_gameOptions(gameOptions), m_store(store), m_highScores(highScores),
           m_switcher(switcher) {}
 
-    void run(WindowHandle owner) { runModal(templateId, owner, procedure); }
+    void run(WindowHandle owner) { runModal<OptionsDialog>(templateId, owner); }
 
 private:
-    static int32_t procedure(WindowHandle dialog, uint32_t message, uint32_t wParam, int32_t lParam);
+    friend class DialogBase;
     void onInit(WindowHandle dialog);
+    bool onCommand(WindowHandle dialog, uint32_t command);
     void onDone(WindowHandle dialog, int32_t command);
     void onReset(WindowHandle dialog);
 
