@@ -5,7 +5,6 @@
 #include "shell/commands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace {
@@ -40,9 +39,7 @@ void HighScoreDialog::onInit(WindowHandle dialog) {
     if (rank < 0 || rank >= HighScoreTable::entryCount)
         rank = HighScoreTable::entryCount - 1;
     setDialogItemText(dialog, rankText, congratulation(rank));
-    char score[16];
-    const auto end = std::to_chars(score, score + sizeof score, m_score).ptr;
-    setDialogItemText(dialog, scoreText, {score, static_cast<size_t>(end - score)});
+    setDialogItemText(dialog, scoreText, std::to_string(m_score));
     sendDialogItemMessage(dialog, nameField, EM_LIMITTEXT, nameLimit, 0);
     setFocus(dialogItem(dialog, nameField));
 }

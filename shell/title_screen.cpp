@@ -8,7 +8,7 @@
 #include "shell/commands.h"
 #include "shell/screen_switcher.h"
 
-#include <charconv>
+#include <string>
 
 namespace {
 
@@ -61,9 +61,7 @@ void TitleScreen::drawHighScores(DrawingContext& backBuffer) {
         backBuffer.setTextColour(highlighted ? lightYellow : white);
         const int32_t dy = rowHeight * i;
         backBuffer.drawText(utf8FromUtf16(entry.nameText()), nameRect.translated(0, dy), listFormat);
-        char score[16];
-        const auto end = std::to_chars(score, score + sizeof score, entry.score).ptr;
-        backBuffer.drawText({score, static_cast<size_t>(end - score)}, scoreRect.translated(0, dy), listFormat);
+        backBuffer.drawText(std::to_string(entry.score), scoreRect.translated(0, dy), listFormat);
     }
     backBuffer.selectFont(&m_backBuffer.normalFont);
 }
