@@ -202,9 +202,9 @@ void ButtonAssignScreen::onKeyDown(uint32_t key) {
         if (key == VK_RETURN || key == VK_TACTION)
             m_awaitReturnRelease = true;
     } else if (key == VK_DOWN) {
-        m_cursorRow = (m_cursorRow + 1) % rowCount;
+        m_cursorRow = wrappedRow(m_cursorRow, 1, rowCount);
     } else if (key == VK_UP) {
-        m_cursorRow = m_cursorRow - 1 < 0 ? rowCount - 1 : m_cursorRow - 1;
+        m_cursorRow = wrappedRow(m_cursorRow, -1, rowCount);
     }
     draw(nullptr);
 }

@@ -17,6 +17,13 @@ constexpr Point tapPoint(int32_t lParam) {
     return {static_cast<int32_t>(bits & 0xFFFF), static_cast<int32_t>(bits >> 16)};
 }
 
+// The row after (step 1) or before (step -1) current in a list of count rows that wraps at both ends;
+// from none (-1) the step back gives the last row and the step on the first.
+constexpr int32_t wrappedRow(int32_t current, int32_t step, int32_t count) {
+    const int32_t next = current + step;
+    return next < 0 ? count - 1 : next >= count ? 0 : next;
+}
+
 class Screen {
 public:
     virtual void getClientRect(Rect& rect);

@@ -75,10 +75,10 @@ int32_t TitleScreen::handleMessage(uint32_t message, uint32_t wParam, int32_t lP
         if (wParam == VK_RETURN || wParam == VK_TACTION) {
             startSelected();
         } else if (wParam == VK_UP) {
-            m_selection = m_selection - 1 < 0 ? itemCount - 1 : m_selection - 1;
+            m_selection = wrappedRow(m_selection, -1, itemCount);
             draw(nullptr);
         } else if (wParam == VK_DOWN) {
-            m_selection = m_selection + 1 >= itemCount ? 0 : m_selection + 1;
+            m_selection = wrappedRow(m_selection, 1, itemCount);
             draw(nullptr);
         } else {
             break;
