@@ -822,16 +822,12 @@ void WindowManager::presentIfChanged() {
         const size_t row = static_cast<size_t>(y) * screenWidth;
         const Pixel* now = m_framebuffer.data() + row;
         Pixel* shown = m_shown.data() + row;
-        if (std::memcmp(now + area.left, shown + area.left, static_cast<size_t>(area.width()) * sizeof(Pixel)) == 0)
-            continue;
         int32_t first = area.left;
-        while (now[first] == shown[first])
-            ++first;
-        int32_t last = area.right - 1;
-        while (now[last] == shown[last])
-            --last;
-        std::copy(now + first, now + last + 1, shown + first);
-        changed = changed.united({first, y, last + 1, y + 1});
+        int32_t end = area.right;
+        if (!narrowToDifference(now, shown, first, end))
+            continue;
+        std::copy(now + first, now + end, shown + first);
+        changed = changed.united({first, y, end, y + 1});
     }
     if (!changed.isEmpty())
         m_host.showFramebuffer(m_shown, changed);
