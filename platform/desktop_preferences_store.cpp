@@ -40,11 +40,9 @@ bool queryNumber(RegistryStore& store, int32_t key, std::string_view name, uint3
     return store.queryValue(key, name, &type, &value, size) && type == REG_DWORD && size == sizeof value;
 }
 
-} // namespace
-
-DesktopPreferences loadDesktopPreferences(const std::filesystem::path& registryFile) {
+// Defaults where the key or a value is missing.
+DesktopPreferences readPreferences(RegistryStore& store) {
     DesktopPreferences preferences;
-    RegistryStore store(registryFile);
     int32_t key = -1;
     if (!store.openKey(preferencesKey, key))
         return preferences;
@@ -57,10 +55,17 @@ DesktopPreferences loadDesktopPreferences(const std::filesystem::path& registryF
     return preferences;
 }
 
-void saveDesktopPreferences(const std::filesystem::path& registryFile, const DesktopPreferences& preferences) {
-    if (loadDesktopPreferences(registryFile) == preferences)
-        return;
+} // namespace
+
+DesktopPreferences loadDesktopPreferences(const std::filesystem::path& registryFile) {
     RegistryStore store(registryFile);
+    return readPreferences(store);
+}
+
+void saveDesktopPreferences(const std::filesystem::path& registryFile, const DesktopPreferences& preferences) {
+    RegistryStore store(registryFile);
+    if (readPreferences(store) == preferences)
+        return;
     int32_t key = -1;
     if (!store.createKey(preferencesKey, "Zandrop", key))
         return;

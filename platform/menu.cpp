@@ -96,10 +96,8 @@ struct Tracker {
 
 Tracker* tracker = nullptr;
 
-Font* menuFont() { return shellFont(); }
-
 int32_t itemHeight() {
-    Font* font = menuFont();
+    Font* font = shellFont();
     return (font ? font->cellHeight() : 13) + 4;
 }
 
@@ -132,7 +130,7 @@ void paintPopup(WindowHandle window) {
             }
         }
     }
-    Font* font = menuFont();
+    Font* font = shellFont();
     if (context && menu) {
         Rect client = clientRect(window);
         context->selectPen(Pen{shellLook::band});
@@ -353,7 +351,7 @@ bool openLevel(MenuHandle menu, Point anchor, const Rect* parent) {
     const MenuRecord* record = findMenu(menu);
     if (!tracker || !record || record->items.empty())
         return false;
-    Font* font = menuFont();
+    Font* font = shellFont();
     int32_t width = 60;
     int32_t height = 2;
     for (const MenuItem& item : record->items) {

@@ -12,8 +12,6 @@ namespace {
 constexpr uint32_t MK_LBUTTON = 1;
 constexpr Rect wholeScreen{0, 0, screenWidth, screenHeight};
 
-// A due time has come once the clock has passed it, however the 32-bit clock wrapped.
-
 // The name other starts of the program look for: the class and title, in the letters a host takes.
 std::string peerName(std::string_view className, std::string_view title) {
     std::string name = std::string(className) + "." + std::string(title);
@@ -204,14 +202,19 @@ WindowHandle WindowManager::findOwnedWindow(WindowHandle owner, std::string_view
     return noWindow;
 }
 
-bool WindowManager::isShown(const WindowRecord& record) const {
-    for (const WindowRecord* r = &record; r; r = find(r->owner)) {
-        if (!r->visible || r->destroying)
+// Whether the window and each parent up to its top-level window pass the test.
+bool WindowManager::wholeChainPasses(const WindowRecord* record, bool (*test)(const WindowRecord&)) const {
+    for (; record; record = find(record->owner)) {
+        if (!test(*record))
             return false;
-        if (!r->isChild())
+        if (!record->isChild())
             return true;
     }
     return false;
+}
+
+bool WindowManager::isShown(const WindowRecord& record) const {
+    return wholeChainPasses(&record, [](const WindowRecord& r) { return r.visible && !r.destroying; });
 }
 
 bool WindowManager::canActivate(const WindowRecord& record) const {
@@ -220,14 +223,7 @@ bool WindowManager::canActivate(const WindowRecord& record) const {
 }
 
 bool WindowManager::takesInput(WindowHandle window) const {
-    const WindowRecord* record = find(window);
-    for (; record; record = record->isChild() ? find(record->owner) : nullptr) {
-        if ((record->style & WS_DISABLED) || record->destroying)
-            return false;
-        if (!record->isChild())
-            return true;
-    }
-    return false;
+    return wholeChainPasses(find(window), [](const WindowRecord& r) { return !(r.style & WS_DISABLED) && !r.destroying; });
 }
 
 WindowHandle WindowManager::topmostActivatable(WindowHandle except) const {
@@ -822,16 +818,12 @@ void WindowManager::presentIfChanged() {
         const size_t row = static_cast<size_t>(y) * screenWidth;
         const Pixel* now = m_framebuffer.data() + row;
         Pixel* shown = m_shown.data() + row;
-        if (std::memcmp(now + area.left, shown + area.left, static_cast<size_t>(area.width()) * sizeof(Pixel)) == 0)
-            continue;
         int32_t first = area.left;
-        while (now[first] == shown[first])
-            ++first;
-        int32_t last = area.right - 1;
-        while (now[last] == shown[last])
-            --last;
-        std::copy(now + first, now + last + 1, shown + first);
-        changed = changed.united({first, y, last + 1, y + 1});
+        int32_t end = area.right;
+        if (!narrowToDifference(now, shown, first, end))
+            continue;
+        std::copy(now + first, now + end, shown + first);
+        changed = changed.united({first, y, end, y + 1});
     }
     if (!changed.isEmpty())
         m_host.showFramebuffer(m_shown, changed);

@@ -134,6 +134,7 @@ private:
     const WindowRecord* find(WindowHandle window) const;
     const WindowRecord* rootOf(const WindowRecord* record) const;
     WindowHandle rootOf(WindowHandle window) const;
+    bool wholeChainPasses(const WindowRecord* record, bool (*test)(const WindowRecord&)) const;
     bool isShown(const WindowRecord& record) const;
     bool isComposed(const WindowRecord& record, WindowHandle top) const;
     bool takesInput(WindowHandle window) const;

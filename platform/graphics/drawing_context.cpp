@@ -158,16 +158,12 @@ void DrawingContext::copyBlockChanges(int32_t x, int32_t y, int32_t width, int32
     for (int32_t row = area.top; row < area.bottom; ++row) {
         Pixel* to = out.surface.row(row);
         const Pixel* from = in.surface.row(row + offset.y) + offset.x;
-        if (std::memcmp(to + area.left, from + area.left, static_cast<size_t>(area.width()) * sizeof(Pixel)) == 0)
-            continue;
         int32_t first = area.left;
-        while (to[first] == from[first])
-            ++first;
-        int32_t last = area.right - 1;
-        while (to[last] == from[last])
-            --last;
-        std::memmove(to + first, from + first, static_cast<size_t>(last + 1 - first) * sizeof(Pixel));
-        changed = changed.united({first, row, last + 1, row + 1});
+        int32_t end = area.right;
+        if (!narrowToDifference(to, from, first, end))
+            continue;
+        std::memmove(to + first, from + first, static_cast<size_t>(end - first) * sizeof(Pixel));
+        changed = changed.united({first, row, end, row + 1});
     }
     if (!changed.isEmpty())
         visible(out, changed.translated(-out.origin.x, -out.origin.y));

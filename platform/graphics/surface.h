@@ -2,6 +2,7 @@
 #include "platform/geometry.h"
 
 #include <cstddef>
+#include <cstring>
 
 // A view of pixels owned elsewhere (a bitmap or the device framebuffer). `stride` is in pixels.
 struct Surface {
@@ -14,6 +15,17 @@ struct Surface {
     constexpr Rect bounds() const { return {0, 0, width, height}; }
     Pixel* row(int32_t y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
 };
+
+// Narrows [left, right) to the columns where two rows of pixels differ; false when none do.
+inline bool narrowToDifference(const Pixel* a, const Pixel* b, int32_t& left, int32_t& right) {
+    if (std::memcmp(a + left, b + left, static_cast<size_t>(right - left) * sizeof(Pixel)) == 0)
+        return false;
+    while (a[left] == b[left])
+        ++left;
+    while (a[right - 1] == b[right - 1])
+        --right;
+    return true;
+}
 
 // Brushes fill, pens outline. A hollow brush fills nothing; a null pen draws no outline.
 struct Brush {

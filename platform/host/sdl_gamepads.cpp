@@ -1,5 +1,6 @@
 #include "platform/host/sdl_gamepads.h"
 
+#include "platform/messages.h"
 #include "platform/tick_count.h"
 
 namespace {
@@ -13,22 +14,27 @@ constexpr uint32_t directionBits = 0xF;
 
 struct ButtonKey {
     SDL_GameControllerButton button;
-    uint32_t bit;
+    uint32_t key;
 };
 
-constexpr ButtonKey buttonKeys[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1u << 0},     {SDL_CONTROLLER_BUTTON_DPAD_UP, 1u << 1},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1u << 2},    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1u << 3},
-    {SDL_CONTROLLER_BUTTON_A, 1u << 4},             {SDL_CONTROLLER_BUTTON_B, 1u << 5},
-    {SDL_CONTROLLER_BUTTON_X, 1u << 6},             {SDL_CONTROLLER_BUTTON_START, 1u << 7},
-    {SDL_CONTROLLER_BUTTON_BACK, 1u << 8},          {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1u << 9},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1u << 10},
-};
-
+// In the order of their held bits, the directions first as directionBits has them.
+constexpr std::array<ButtonKey, 11> buttonKeys{{
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN},
+    {SDL_CONTROLLER_BUTTON_A, VK_TACTION},
+    {SDL_CONTROLLER_BUTTON_B, VK_ESCAPE},
+    {SDL_CONTROLLER_BUTTON_X, VK_RETURN},
+    {SDL_CONTROLLER_BUTTON_START, VK_TSOFT2},
+    {SDL_CONTROLLER_BUTTON_BACK, VK_TSOFT1},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_APP1},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VK_APP1 + 1},
+}};
 
 InputEvent keyEvent(InputEvent::Kind kind, size_t index, bool repeat) {
     InputEvent event{kind};
-    event.key = SdlGamepads::keys[index];
+    event.key = buttonKeys[index].key;
     event.repeat = repeat;
     return event;
 }
@@ -97,9 +103,9 @@ uint32_t SdlGamepads::heldKeys() const {
     for (SDL_GameController* controller : m_controllers) {
         if (!controller)
             continue;
-        for (const ButtonKey& b : buttonKeys) {
-            if (SDL_GameControllerGetButton(controller, b.button))
-                held |= b.bit;
+        for (size_t i = 0; i < buttonKeys.size(); ++i) {
+            if (SDL_GameControllerGetButton(controller, buttonKeys[i].button))
+                held |= 1u << i;
         }
         Sint16 x = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
         Sint16 y = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
@@ -124,7 +130,7 @@ void SdlGamepads::look(uint32_t now, InputQueue& out) {
         m_used = true;
     }
     bool repeatDue = (m_held & held & directionBits) && hasCome(m_nextRepeat, now);
-    for (size_t i = 0; i < keys.size(); ++i) {
+    for (size_t i = 0; i < buttonKeys.size(); ++i) {
         uint32_t bit = 1u << i;
         if (changed & bit)
             out.push(keyEvent(held & bit ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, i, false));

@@ -7,7 +7,6 @@
 // looking at them instead: whenever the program wakes anyway while one is plugged in, and on its own
 // often while one is in use, seldom while none is.
 #include "platform/host/input_queue.h"
-#include "platform/messages.h"
 
 #include <SDL.h>
 
@@ -16,10 +15,6 @@
 
 class SdlGamepads {
 public:
-    // The handheld keys, in the order of their held bits.
-    static constexpr std::array<uint32_t, 11> keys{
-        VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_TACTION, VK_ESCAPE, VK_RETURN, VK_TSOFT2, VK_TSOFT1, VK_APP1, VK_APP1 + 1};
-
     SdlGamepads() = default;
     ~SdlGamepads();
     SdlGamepads(const SdlGamepads&) = delete;

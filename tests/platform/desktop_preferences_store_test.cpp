@@ -2,11 +2,10 @@
 
 #include "platform/messages.h"
 #include "platform/registry_store.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -14,13 +13,6 @@ namespace {
 class DesktopPreferencesStoreTest : public ::testing::Test {
 protected:
     ~DesktopPreferencesStoreTest() override { std::filesystem::remove(file); }
-    std::string contents() const {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("zandrop-desktop-" + std::to_string(getpid()) + ".reg");
 };
@@ -30,7 +22,7 @@ TEST_F(DesktopPreferencesStoreTest, WhatARunLeavesTheNextFindsUnderTheHandheldsO
     const DesktopPreferences left{true, 600, 800, true};
     saveDesktopPreferences(file, left);
     EXPECT_EQ(loadDesktopPreferences(file), left);
-    const std::string text = contents();
+    const std::string text = readText(file);
     EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\ZandropHandheld]"), std::string::npos) << text;
     EXPECT_EQ(text.find("[HKEY_CURRENT_USER\\Software\\Zandrop]"), std::string::npos) << text;
 
