@@ -1,5 +1,6 @@
 #include "platform/desktop_preferences_store.h"
 #include "platform/graphics/drawing_context.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/picture.h"
 #include "platform/host/sdl_host.h"
 #include "platform/registry_store.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,6 +31,9 @@ std::vector<uint32_t> windowIconPixels() {
 } // namespace
 
 int main() {
+    SdlHost::prepareEnvironment();
+    // The font lookup's first start takes about as long as the desktop window takes to open: both at once.
+    std::jthread fontLookup(prepareFontLookup);
     const std::filesystem::path registryFile = defaultRegistryPath();
     const std::vector<uint32_t> icon = windowIconPixels();
     SdlHost host;

@@ -1,7 +1,8 @@
 // The real program on a virtual display of its own, measured as a player's machine would feel it:
-// from exec to the first frame, the CPU of the program and of the X server over 10 s on the idle
-// title and in a running level-1 game, peak memory and threads. A second part measures the desktop
-// host itself waiting idle with a game controller plugged in.
+// from exec to the first frame over warm starts, as this user and, when that is root, as an ordinary
+// user too, each with a session bus as a desktop session has; the CPU of the program and of the X
+// server over 10 s on the idle title and in a running level-1 game, peak memory and threads. A second
+// part measures the desktop host itself waiting idle with a game controller plugged in.
 //   zandrop_desktop_bench PROGRAM
 #include "platform/host/sdl_host.h"
 #include "tests/desktop/x_window.h"
@@ -9,12 +10,17 @@
 #include <SDL.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
 #include <set>
 #include <signal.h>
 #include <spawn.h>
@@ -67,13 +73,105 @@ void measureCpu(const char* what, pid_t program, pid_t server) {
                 serverPercent, programPercent + serverPercent);
 }
 
-pid_t spawn(std::initializer_list<const char*> arguments, const posix_spawn_file_actions_t* actions = nullptr) {
+pid_t spawn(std::initializer_list<const char*> arguments) {
     std::vector<char*> argv;
     for (const char* a : arguments)
         argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// Whom the program is started as, with a home, settings and session bus of their own, as a player's
+// desktop session has them.
+struct Player {
+    std::string name;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::filesystem::path home;
+    std::string bus; // the session bus's address, empty without one
+    pid_t busDaemon = -1;
+};
+
+// Starts `arguments` as the player, in their environment; `keptFd` stays open in the child, and
+// `quiet` sends its standard error away.
+pid_t spawnAs(const Player& player, std::initializer_list<const char*> arguments, int keptFd = -1,
+              bool quiet = false) {
+    std::vector<std::string> settings{"HOME=" + player.home.string(),
+                                      "XDG_CONFIG_HOME=" + (player.home / "config").string(),
+                                      "XDG_CACHE_HOME=" + (player.home / "cache").string(),
+                                      "XDG_RUNTIME_DIR=" + (player.home / "runtime").string()};
+    if (!player.bus.empty())
+        settings.push_back("DBUS_SESSION_BUS_ADDRESS=" + player.bus);
+    std::vector<char*> env;
+    for (std::string& setting : settings)
+        env.push_back(setting.data());
+    for (char** e = environ; *e; ++e) {
+        const std::string_view name(*e, std::strcspn(*e, "="));
+        if (name != "HOME" && name != "USER" && name != "LOGNAME" && name.rfind("XDG_", 0) != 0 &&
+            name != "DBUS_SESSION_BUS_ADDRESS")
+            env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    std::vector<char*> argv;
+    for (const char* a : arguments)
+        argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (player.uid != geteuid() &&
+            (setgroups(0, nullptr) != 0 || setgid(player.gid) != 0 || setuid(player.uid) != 0))
+            _exit(127);
+        if (quiet)
+            dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
+        for (int fd = 3; fd < 64; ++fd) {
+            if (fd != keptFd)
+                close(fd);
+        }
+        execvpe(argv[0], argv.data(), env.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// A session bus for the player, when dbus-daemon is installed: SDL asks for one at its start, and
+// without one libdbus tries to start it, a cost no desktop session has.
+void startSessionBus(Player& player) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    const std::string fd = "--print-address=" + std::to_string(fds[1]);
+    player.busDaemon = spawnAs(player, {"dbus-daemon", "--session", "--nofork", fd.c_str()}, fds[1], true);
+    close(fds[1]);
+    char address[512] = {};
+    const ssize_t got = player.busDaemon > 0 ? read(fds[0], address, sizeof address - 1) : -1;
+    close(fds[0]);
+    if (got > 0)
+        player.bus.assign(address, std::strcspn(address, "\n"));
+}
+
+Player makePlayer(const std::filesystem::path& folder, const passwd* account) {
+    Player player;
+    player.name = account ? account->pw_name : "uid " + std::to_string(geteuid());
+    player.uid = account ? account->pw_uid : geteuid();
+    player.gid = account ? account->pw_gid : getegid();
+    player.home = folder;
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::create_directories(folder / "config");
+    std::filesystem::create_directories(folder / "cache");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        (void)chown(entry.path().c_str(), player.uid, player.gid);
+    (void)chown(folder.c_str(), player.uid, player.gid);
+    startSessionBus(player);
+    return player;
+}
+
+void stopSessionBus(Player& player) {
+    if (player.busDaemon > 0) {
+        kill(player.busDaemon, SIGTERM);
+        waitpid(player.busDaemon, nullptr, 0);
+    }
 }
 
 // An Xvfb of our own; its display name goes to DISPLAY.
@@ -94,18 +192,21 @@ pid_t startServer() {
 }
 
 // Waits for the program's window to be mapped and then for a column of it to show more than one
-// colour; reading it whole at every look would slow the X server down that is being timed.
+// colour. The wait for the map sleeps on the X connection: a watcher that kept looking would take
+// from the program and the X server the very CPU whose time is being measured.
 Window awaitFirstFrame(Display* display, Clock::time_point deadline) {
     Window window = 0;
     while (!window && Clock::now() < deadline) {
-        while (XPending(display)) {
+        while (!window && XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify && findWindow(display, "Zandrop") == event.xmap.window)
                 window = event.xmap.window;
         }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (!window)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            poll(&connection, 1, static_cast<int>(std::max<int64_t>(1, left.count())));
     }
     XWindowAttributes attributes{};
     while (window && Clock::now() < deadline && XGetWindowAttributes(display, window, &attributes)) {
@@ -118,9 +219,35 @@ Window awaitFirstFrame(Display* display, Clock::time_point deadline) {
             XDestroyImage(column);
         if (colours.size() > 1)
             return window;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
     }
     return 0;
+}
+
+// Exec to first frame over warm starts: the first start of each player only fills the caches (the
+// files read, libX11's compiled compose table) that every later start of theirs finds.
+void measureFirstFrame(Display* display, const Player& player, const char* program) {
+    constexpr int starts = 9;
+    std::vector<double> times;
+    for (int i = 0; i <= starts; ++i) {
+        const auto exec = Clock::now();
+        const pid_t pid = spawnAs(player, {program});
+        const bool shown = awaitFirstFrame(display, exec + std::chrono::seconds(20)) != 0;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - exec).count();
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        if (!shown) {
+            std::printf("exec to first frame, as %s: no first frame within 20 s\n", player.name.c_str());
+            return;
+        }
+        if (i > 0)
+            times.push_back(ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-34s %5.1f ms median (%.1f to %.1f over %d starts, %s)\n",
+                ("exec to first frame, as " + player.name + ":").c_str(), times[times.size() / 2], times.front(),
+                times.back(), starts, player.bus.empty() ? "no session bus" : "a session bus");
 }
 
 void measureIdleHostWithGamepad() {
@@ -160,10 +287,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path home = std::filesystem::temp_directory_path() / ("zandrop-desktop-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home / "runtime");
-    std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
@@ -176,15 +299,23 @@ int main(int argc, char** argv) {
     std::printf("The real program on Xvfb (%s), software drawing through the window surface:\n", argv[1]);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
+    Player self = makePlayer(home / "self", getpwuid(geteuid()));
+    measureFirstFrame(display, self, argv[1]);
+    // libX11 keeps no compiled compose table for root; a player is an ordinary user.
+    if (geteuid() == 0) {
+        if (const passwd* nobody = getpwnam("nobody")) {
+            Player player = makePlayer(home / "nobody", nobody);
+            measureFirstFrame(display, player, argv[1]);
+            stopSessionBus(player);
+        }
+    }
     const auto exec = Clock::now();
-    const pid_t program = spawn({argv[1]});
+    const pid_t program = spawnAs(self, {argv[1]});
     const Window window = awaitFirstFrame(display, exec + std::chrono::seconds(20));
     if (!window) {
         std::printf("no first frame within 20 s\n");
         return 1;
     }
-    std::printf("%-34s %5.1f ms\n", "exec to first frame:",
-                std::chrono::duration<double, std::milli>(Clock::now() - exec).count());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     measureCpu("idle title, 10 s:", program, server);
     int64_t threads = statusField(program, "Threads:");
@@ -201,6 +332,7 @@ int main(int argc, char** argv) {
     waitpid(program, &status, 0);
     XCloseDisplay(display);
 
+    stopSessionBus(self);
     measureIdleHostWithGamepad();
     kill(server, SIGTERM);
     waitpid(server, &status, 0);

@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cstring>
+#include <locale.h>
 #include <new>
 
 namespace {
@@ -95,6 +96,19 @@ uint8_t mix(uint32_t over, uint32_t under, uint32_t alpha) {
 }
 
 } // namespace
+
+void prepareFontLookup() {
+    // fontconfig reads the numbers in its files by the locale, which others may change meanwhile
+    // (SDL does, for a moment, as it opens the input method): this thread keeps a locale of its own.
+    locale_t own = newlocale(LC_ALL_MASK, "C", nullptr);
+    locale_t previous = own ? uselocale(own) : nullptr;
+    freeType();
+    fontconfigReady();
+    if (own) {
+        uselocale(previous);
+        freelocale(own);
+    }
+}
 
 Font::~Font() {
     if (m_face)

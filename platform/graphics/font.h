@@ -89,3 +89,9 @@ private:
     size_t m_coverageUsed = 0;
     Glyph m_uncached;
 };
+
+// fontconfig reads its configuration and its caches of the installed fonts the first time a font is
+// looked for, which takes milliseconds; this has it done now. It may run on a thread of its own while
+// the program starts (one that does not change the environment meanwhile): whoever opens a font
+// meanwhile waits until it is done.
+void prepareFontLookup();

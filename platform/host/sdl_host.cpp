@@ -6,7 +6,9 @@
 #include <unistd.h>
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 extern char** environ;
 
@@ -30,9 +32,9 @@ int32_t shorterWait(int32_t a, int32_t b) {
 
 // Where libX11 may keep the locale's compose table compiled, so that X's input method need not read
 // the whole text of it (some 10 ms) at every start; empty where the user chose a place or there is
-// none. libX11 keeps none for root.
+// none. (libX11 keeps none for root, whatever it is told.)
 std::string composeCacheFolder() {
-    if (SDL_getenv("XCOMPOSECACHE") || geteuid() == 0)
+    if (SDL_getenv("XCOMPOSECACHE"))
         return {};
     std::filesystem::path base;
     const char* cacheHome = SDL_getenv("XDG_CACHE_HOME");
@@ -49,7 +51,15 @@ std::string composeCacheFolder() {
     return error ? std::string() : folder.string();
 }
 
+// Set by prepareEnvironment, and so to be kept from the programs the host starts.
+bool composeCacheSet = false;
+
 } // namespace
+
+void SdlHost::prepareEnvironment() {
+    const std::string composeCache = composeCacheFolder();
+    composeCacheSet = !composeCache.empty() && setenv("XCOMPOSECACHE", composeCache.c_str(), 1) == 0;
+}
 
 SdlHost::~SdlHost() {
     if (m_frameSurface)
@@ -69,15 +79,7 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
     // A small picture blown up in whole pixels needs no GPU; SDL would otherwise try OpenGL first,
     // which without one is a CPU rasterizer with dozens of threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Only for SDL's start, where the input method is opened: what the program opens later is not
-    // told of the cache.
-    const std::string composeCache = composeCacheFolder();
-    if (!composeCache.empty())
-        setenv("XCOMPOSECACHE", composeCache.c_str(), 1);
-    const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (!composeCache.empty())
-        unsetenv("XCOMPOSECACHE");
-    if (initialised != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a display (") + SDL_GetError() + ")";
         return false;
     }
@@ -356,8 +358,14 @@ void SdlHost::openTarget(std::string_view target, std::string_view workingFolder
     const std::string folder(workingFolder);
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> environment;
+    for (char** setting = environ; *setting; ++setting) {
+        if (!composeCacheSet || std::strncmp(*setting, "XCOMPOSECACHE=", 14) != 0)
+            environment.push_back(*setting);
+    }
+    environment.push_back(nullptr);
     pid_t child = 0;
-    posix_spawnp(&child, program, &actions, &attributes, argv, environ);
+    posix_spawnp(&child, program, &actions, &attributes, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
 }

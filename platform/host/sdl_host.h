@@ -34,6 +34,11 @@ public:
     SdlHost() = default;
     ~SdlHost() override;
 
+    // Tells the desktop's libraries what they read from the environment when a host opens (where
+    // libX11 may keep the locale's compose table compiled). It changes the environment, so it comes
+    // before the program starts any thread; programs it starts are not told.
+    static void prepareEnvironment();
+
     // False, with a one-line reason in `error`, when no display can be opened. The window appears
     // with the first frame.
     bool open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error);

@@ -379,25 +379,55 @@ TEST(SdlHost, WithoutADisplayOpenFailsWithAReason) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST(SdlHost, TheStartLeavesTheComposeCacheSettingAsItFoundIt) {
-    // Programs opened later inherit the environment: a cache the host points X to is SDL's start's only.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const std::filesystem::path cache = std::filesystem::temp_directory_path() / ("zandrop-cache-" + std::to_string(getpid()));
-    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    for (const char* chosen : {static_cast<const char*>(nullptr), "/the/users/own"}) {
-        if (chosen)
-            setenv("XCOMPOSECACHE", chosen, 1);
+TEST(SdlHost, ATargetGoesToXdgOpenAsOneArgumentWithoutTheComposeCacheTheHostChose) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zandrop-open-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "bin");
+    const std::filesystem::path record = folder / "record";
+    {
+        // A stand-in that writes down how it was started.
+        std::ofstream script(folder / "bin" / "xdg-open");
+        script << "#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; pwd; echo \"${XCOMPOSECACHE-none}\"; } > \"$0.part\"\n"
+               << "mv \"$0.part\" '" << record.string() << "'\n";
+    }
+    std::filesystem::permissions(folder / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", ((folder / "bin").string() + ":" + path).c_str(), 1);
+    setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+    const std::string target = "mailto:a@example.org?subject=$(touch x); echo b";
+    struct Case {
+        const char* chosen; // XCOMPOSECACHE as the user left it
+        std::string ours;   // as the host's own process has it
+        std::string told;   // as xdg-open is told
+    };
+    const std::string cache = (folder / "cache" / "zandrop" / "compose").string();
+    for (const Case& c : {Case{nullptr, cache, "none"}, Case{"/the/users/own", "/the/users/own", "/the/users/own"}}) {
+        if (c.chosen)
+            setenv("XCOMPOSECACHE", c.chosen, 1);
         else
             unsetenv("XCOMPOSECACHE");
-        SdlHost host;
-        std::string error;
-        ASSERT_TRUE(host.open({}, {}, error)) << error;
-        const char* after = std::getenv("XCOMPOSECACHE");
-        EXPECT_EQ(std::string(after ? after : "-"), std::string(chosen ? chosen : "-"));
+        SdlHost::prepareEnvironment();
+        EXPECT_EQ(std::string(std::getenv("XCOMPOSECACHE") ? std::getenv("XCOMPOSECACHE") : "none"), c.ours);
+        std::filesystem::remove(record);
+        SdlHost().openTarget(target, folder.string());
+        for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i)
+            usleep(10000);
+        std::ifstream in(record);
+        std::string count, argument, workingFolder, told;
+        std::getline(in, count);
+        std::getline(in, argument);
+        std::getline(in, workingFolder);
+        std::getline(in, told);
+        EXPECT_EQ(count, "1");
+        EXPECT_EQ(argument, target);
+        EXPECT_EQ(workingFolder, folder.string());
+        EXPECT_EQ(told, c.told);
     }
+    EXPECT_FALSE(std::filesystem::exists(folder / "x"));
+    setenv("PATH", path.c_str(), 1);
     unsetenv("XCOMPOSECACHE");
     unsetenv("XDG_CACHE_HOME");
-    std::filesystem::remove_all(cache);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
