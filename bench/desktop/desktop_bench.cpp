@@ -250,21 +250,9 @@ void measureFirstFrame(Display* display, const Player& player, const char* progr
                 times.back(), starts, player.bus.empty() ? "no session bus" : "a session bus");
 }
 
-void measureIdleHostWithGamepad() {
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    SdlHost host;
-    std::string error;
-    if (!host.open({}, {}, error)) {
-        std::printf("host with a gamepad: not measured (%s)\n", error.c_str());
-        return;
-    }
-    const std::vector<Pixel> frame(screenWidth * screenHeight);
-    host.showFramebuffer(frame, {0, 0, screenWidth, screenHeight});
-    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+// The host's CPU over 10 s of waiting with nothing to do.
+void measureIdleHost(SdlHost& host, const char* what, const std::string& note) {
     InputEvent event;
-    while (host.waitEvent(200, event)) {
-    }
     timespec before{};
     timespec after{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
@@ -275,8 +263,33 @@ void measureIdleHostWithGamepad() {
     const double used = static_cast<double>(after.tv_sec - before.tv_sec) * 1e9 +
                         static_cast<double>(after.tv_nsec - before.tv_nsec);
     const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    std::printf("%-34s host %5.2f %% of a core (a virtual pad %s)\n", "idle host, gamepad plugged in:",
-                100.0 * used / wall, device >= 0 ? "attached" : "could not be attached");
+    std::printf("%-34s host %5.2f %% of a core (%s)\n", what, 100.0 * used / wall, note.c_str());
+}
+
+void measureIdleHostWithGamepads() {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SdlHost host;
+    std::string error;
+    if (!host.open({}, {}, error)) {
+        std::printf("host with a gamepad: not measured (%s)\n", error.c_str());
+        return;
+    }
+    const std::vector<Pixel> frame(screenWidth * screenHeight);
+    host.showFramebuffer(frame, {0, 0, screenWidth, screenHeight});
+    // Long enough for the controllers to be opened and a search for new ones to come round.
+    InputEvent event;
+    while (host.waitEvent(1500, event)) {
+    }
+    // This machine's own controllers, watched through their device files where they have them.
+    if (SDL_NumJoysticks() > 0)
+        measureIdleHost(host, "idle host, this machine's pads:", std::to_string(SDL_NumJoysticks()) + " plugged in");
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    while (host.waitEvent(1500, event)) {
+    }
+    measureIdleHost(host, "idle host, gamepad plugged in:",
+                    device >= 0 ? "a virtual pad: no device file to sleep on, so looked at"
+                                : "a virtual pad could not be attached");
 }
 
 } // namespace
@@ -333,7 +346,7 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
 
     stopSessionBus(self);
-    measureIdleHostWithGamepad();
+    measureIdleHostWithGamepads();
     kill(server, SIGTERM);
     waitpid(server, &status, 0);
     std::filesystem::remove_all(home);

@@ -3,6 +3,10 @@
 #include "platform/messages.h"
 #include "platform/tick_count.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 constexpr uint32_t lookWhileInUseMs = 10;
@@ -42,6 +46,7 @@ InputEvent keyEvent(InputEvent::Kind kind, size_t index, bool repeat) {
 } // namespace
 
 SdlGamepads::~SdlGamepads() {
+    m_watch.watch({});
     for (SDL_GameController*& controller : m_controllers) {
         if (controller)
             SDL_GameControllerClose(controller);
@@ -57,6 +62,8 @@ bool SdlGamepads::open() {
         return false;
     SDL_GameControllerEventState(SDL_IGNORE);
     SDL_JoystickEventState(SDL_IGNORE);
+    // Only to end the program's wait: nobody reads it.
+    m_wakeEvent = SDL_RegisterEvents(1);
     m_open = true;
     findControllers();
     return true;
@@ -96,6 +103,25 @@ void SdlGamepads::findControllers() {
             }
         }
     }
+    watchControllers();
+}
+
+void SdlGamepads::watchControllers() {
+    // A HID device may report many times a second unchanged, a virtual one has no file: those are
+    // looked at, and so, since a look reads every controller, all the others too.
+    std::vector<std::string> paths;
+    bool watchable = m_wakeEvent != static_cast<uint32_t>(-1);
+    for (SDL_GameController* controller : m_controllers) {
+        if (!controller)
+            continue;
+        const char* path = SDL_JoystickPath(SDL_GameControllerGetJoystick(controller));
+        watchable = watchable && path && std::string_view(path).starts_with("/dev/input/event");
+        if (watchable)
+            paths.emplace_back(path);
+    }
+    if (!watchable)
+        paths.clear();
+    m_watched = m_watch.watch(paths) && !paths.empty();
 }
 
 uint32_t SdlGamepads::heldKeys() const {
@@ -142,6 +168,12 @@ void SdlGamepads::look(uint32_t now, InputQueue& out) {
     else if (repeatDue)
         m_nextRepeat = now + repeatIntervalMs;
     m_held = held;
+    if (m_watched && !inUse(now))
+        m_watch.arm();
+}
+
+bool SdlGamepads::inUse(uint32_t now) const {
+    return m_held || (m_used && now - m_lastUse < inUseForMs);
 }
 
 bool SdlGamepads::worthALook(uint32_t now) const {
@@ -155,9 +187,15 @@ bool SdlGamepads::worthALook(uint32_t now) const {
 int32_t SdlGamepads::nextLookIn(uint32_t now) const {
     if (!m_open)
         return -1;
-    uint32_t period = count() == 0 ? lookWithoutControllersMs
-                      : (m_held || (m_used && now - m_lastUse < inUseForMs)) ? lookWhileInUseMs
-                                                                 : lookWhileIdleMs;
+    uint32_t period = lookWhileIdleMs;
+    if (count() == 0)
+        period = lookWithoutControllersMs;
+    else if (inUse(now))
+        period = lookWhileInUseMs;
+    else if (m_watched)
+        // Watched idle controllers are only searched for new ones, as when there are none, until the
+        // watch wakes the program.
+        period = m_watch.armed() ? lookWithoutControllersMs : lookWhileInUseMs;
     uint32_t due = m_lastLook + period;
     if (m_held & directionBits && static_cast<int32_t>(m_nextRepeat - due) < 0)
         due = m_nextRepeat;

@@ -5,7 +5,9 @@
 //
 // SDL wakes every millisecond to watch an open joystick for events, so the controllers are read by
 // looking at them instead: whenever the program wakes anyway while one is plugged in, and on its own
-// often while one is in use, seldom while none is.
+// often while one is in use, seldom while none is. Controllers idle for a while are not looked at on
+// their own when their device files can be slept on (evdev's): the first touch wakes the program.
+#include "platform/host/device_watch.h"
 #include "platform/host/input_queue.h"
 
 #include <SDL.h>
@@ -34,6 +36,8 @@ public:
     // window manager releases its keys itself), and comes down again only once pressed anew.
     void forgetHeld();
     int32_t count() const;
+    // Whether every controller plugged in is watched through its device file.
+    bool watched() const { return m_watched; }
 
     static constexpr uint32_t repeatDelayMs = 500;
     static constexpr uint32_t repeatIntervalMs = 40;
@@ -42,7 +46,9 @@ private:
     static constexpr size_t maxControllers = 4;
 
     void findControllers();
+    void watchControllers();
     uint32_t heldKeys() const;
+    bool inUse(uint32_t now) const;
 
     bool m_open = false;
     std::array<SDL_GameController*, maxControllers> m_controllers{};
@@ -53,4 +59,11 @@ private:
     uint32_t m_lastUse = 0;
     bool m_used = false;
     uint32_t m_nextRepeat = 0;
+    uint32_t m_wakeEvent = static_cast<uint32_t>(-1);
+    DeviceWatch m_watch{[this] {
+        SDL_Event event{};
+        event.type = m_wakeEvent;
+        SDL_PushEvent(&event);
+    }};
+    bool m_watched = false;
 };
