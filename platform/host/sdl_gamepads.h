@@ -36,8 +36,6 @@ public:
     // window manager releases its keys itself), and comes down again only once pressed anew.
     void forgetHeld();
     int32_t count() const;
-    // Whether every controller plugged in is watched through its device file.
-    bool watched() const { return m_watched; }
 
     static constexpr uint32_t repeatDelayMs = 500;
     static constexpr uint32_t repeatIntervalMs = 40;
