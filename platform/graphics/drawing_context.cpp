@@ -39,17 +39,21 @@ DrawingContext::Target DrawingContext::target() const {
     return {m_target, {m_area.left, m_area.top}, m_area.intersected(m_target.bounds())};
 }
 
-Rect DrawingContext::visibleUntouched(const Target& target, const Rect& rect) const {
+Rect DrawingContext::clipped(const Target& target, const Rect& rect) const {
     Rect inside = rect.translated(target.origin.x, target.origin.y).intersected(target.limit);
     if (m_clipped)
         inside = inside.intersected(m_clip.translated(target.origin.x, target.origin.y));
     return inside;
 }
 
-Rect DrawingContext::visible(const Target& target, const Rect& rect) const {
-    const Rect inside = visibleUntouched(target, rect);
+void DrawingContext::touch(const Rect& surfaceArea) {
     if (!m_bitmap)
-        m_touched = m_touched.united(inside);
+        m_touched = m_touched.united(surfaceArea);
+}
+
+Rect DrawingContext::visible(const Target& target, const Rect& rect) {
+    const Rect inside = clipped(target, rect);
+    touch(inside);
     return inside;
 }
 
@@ -112,23 +116,22 @@ void DrawingContext::focusRect(const Rect& rect) {
         invertDots({right - 1, top + 1, right, bottom - 1});
 }
 
-Rect DrawingContext::transferArea(const Rect& to, const DrawingContext& source, Point from, Point& offset) const {
-    const Target out = target();
-    const Target in = source.target();
+Rect DrawingContext::transferArea(const Target& out, const Target& in, const Rect& to, Point from,
+                                  Point& offset) const {
     // From destination surface pixels to source surface pixels.
     offset = {from.x + in.origin.x - (to.left + out.origin.x), from.y + in.origin.y - (to.top + out.origin.y)};
-    return visibleUntouched(out, to).intersected(in.limit.translated(-offset.x, -offset.y));
+    return clipped(out, to).intersected(in.limit.translated(-offset.x, -offset.y));
 }
 
 template <typename RowCopy>
 void DrawingContext::transfer(const Rect& to, const DrawingContext& source, Point from, RowCopy copyRow) {
-    Target out = target();
-    Target in = source.target();
+    const Target out = target();
+    const Target in = source.target();
     Point offset;
-    const Rect area = transferArea(to, source, from, offset);
-    visible(out, to);
+    const Rect area = transferArea(out, in, to, from, offset);
     if (area.isEmpty())
         return;
+    touch(area);
     const int32_t dx = offset.x;
     const int32_t dy = offset.y;
     bool upward = out.surface.pixels == in.surface.pixels && dy < 0;
@@ -148,12 +151,12 @@ void DrawingContext::copyBlock(int32_t x, int32_t y, int32_t width, int32_t heig
 
 void DrawingContext::copyBlockChanges(int32_t x, int32_t y, int32_t width, int32_t height,
                                       const DrawingContext& source, int32_t sourceX, int32_t sourceY) {
-    Point offset;
-    const Rect area = transferArea({x, y, x + width, y + height}, source, {sourceX, sourceY}, offset);
-    if (area.isEmpty())
-        return;
     const Target out = target();
     const Target in = source.target();
+    Point offset;
+    const Rect area = transferArea(out, in, {x, y, x + width, y + height}, {sourceX, sourceY}, offset);
+    if (area.isEmpty())
+        return;
     Rect changed;
     for (int32_t row = area.top; row < area.bottom; ++row) {
         Pixel* to = out.surface.row(row);
@@ -165,8 +168,7 @@ void DrawingContext::copyBlockChanges(int32_t x, int32_t y, int32_t width, int32
         std::memmove(to + first, from + first, static_cast<size_t>(end - first) * sizeof(Pixel));
         changed = changed.united({first, row, end, row + 1});
     }
-    if (!changed.isEmpty())
-        visible(out, changed.translated(-out.origin.x, -out.origin.y));
+    touch(changed);
 }
 
 void DrawingContext::copyBlockKeyed(int32_t x, int32_t y, int32_t width, int32_t height,

@@ -93,8 +93,11 @@ private:
     };
     Target target() const;
     // `rect` in surface pixels, cut to the target's limit and to the clip.
-    Rect visible(const Target& target, const Rect& rect) const;
-    Rect visibleUntouched(const Target& target, const Rect& rect) const;
+    Rect clipped(const Target& target, const Rect& rect) const;
+    // Adds an area, in surface pixels, to touched() when drawing goes to the context's own target.
+    void touch(const Rect& surfaceArea);
+    // As clipped(), and touches the result.
+    Rect visible(const Target& target, const Rect& rect);
     void fill(const Rect& rect, Pixel pixel);
     void outline(const Rect& rect, int32_t corner);
     // Calls `line` with each line drawText would draw, in order.
@@ -102,8 +105,9 @@ private:
     void forEachLine(std::string_view text, int32_t width, uint32_t format, LineFunction line) const;
     template <typename RowCopy>
     void transfer(const Rect& to, const DrawingContext& source, Point from, RowCopy copyRow);
-    // Where a transfer lands, in destination surface pixels, and the offset to its source pixels.
-    Rect transferArea(const Rect& to, const DrawingContext& source, Point from, Point& offset) const;
+    // Where a transfer from `in` to `out` lands, in destination surface pixels, and the offset to its
+    // source pixels.
+    Rect transferArea(const Target& out, const Target& in, const Rect& to, Point from, Point& offset) const;
 
     Surface m_target;
     Rect m_area;
@@ -116,5 +120,5 @@ private:
     bool m_transparentText = false;
     bool m_clipped = false;
     Rect m_clip;
-    mutable Rect m_touched;
+    Rect m_touched;
 };
