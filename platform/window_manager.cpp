@@ -810,21 +810,10 @@ void WindowManager::releaseContext(DrawingContext* context) {
 }
 
 void WindowManager::presentIfChanged() {
-    framebuffer();
+    const Surface now = framebuffer();
     const Rect area = m_unshown.united(areaOfContextsOut());
     m_unshown = {};
-    Rect changed;
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        const size_t row = static_cast<size_t>(y) * screenWidth;
-        const Pixel* now = m_framebuffer.data() + row;
-        Pixel* shown = m_shown.data() + row;
-        int32_t first = area.left;
-        int32_t end = area.right;
-        if (!narrowToDifference(now, shown, first, end))
-            continue;
-        std::copy(now + first, now + end, shown + first);
-        changed = changed.united({first, y, end, y + 1});
-    }
+    const Rect changed = copyDifferences({m_shown.data(), screenWidth, screenHeight, screenWidth}, now, area);
     if (!changed.isEmpty())
         m_host.showFramebuffer(m_shown, changed);
 }

@@ -157,18 +157,7 @@ void DrawingContext::copyBlockChanges(int32_t x, int32_t y, int32_t width, int32
     const Rect area = transferArea(out, in, {x, y, x + width, y + height}, {sourceX, sourceY}, offset);
     if (area.isEmpty())
         return;
-    Rect changed;
-    for (int32_t row = area.top; row < area.bottom; ++row) {
-        Pixel* to = out.surface.row(row);
-        const Pixel* from = in.surface.row(row + offset.y) + offset.x;
-        int32_t first = area.left;
-        int32_t end = area.right;
-        if (!narrowToDifference(to, from, first, end))
-            continue;
-        std::memmove(to + first, from + first, static_cast<size_t>(end - first) * sizeof(Pixel));
-        changed = changed.united({first, row, end, row + 1});
-    }
-    touch(changed);
+    touch(copyDifferences(out.surface, in.surface, area, offset));
 }
 
 void DrawingContext::copyBlockKeyed(int32_t x, int32_t y, int32_t width, int32_t height,

@@ -27,6 +27,23 @@ inline bool narrowToDifference(const Pixel* a, const Pixel* b, int32_t& left, in
     return true;
 }
 
+// Copies into `area` of `to` the pixels of `from` at `area` moved by `shift`, writing only the span of
+// each row that differs, and returns the bounds of what it wrote. `area` must lie inside both.
+inline Rect copyDifferences(const Surface& to, const Surface& from, const Rect& area, Point shift = {}) {
+    Rect changed;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        Pixel* target = to.row(y);
+        const Pixel* source = from.row(y + shift.y) + shift.x;
+        int32_t first = area.left;
+        int32_t end = area.right;
+        if (!narrowToDifference(target, source, first, end))
+            continue;
+        std::memmove(target + first, source + first, static_cast<size_t>(end - first) * sizeof(Pixel));
+        changed = changed.united({first, y, end, y + 1});
+    }
+    return changed;
+}
+
 // Brushes fill, pens outline. A hollow brush fills nothing; a null pen draws no outline.
 struct Brush {
     Colour colour;
