@@ -64,16 +64,7 @@ char32_t nextCodePoint(std::string_view text, size_t& at) {
 
 std::u16string utf16FromUtf8(std::string_view text) {
     std::u16string out;
-    for (size_t at = 0; at < text.size();) {
-        char32_t c = nextCodePoint(text, at);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
+    forEachUtf16Unit(text, [&](char16_t unit) { out.push_back(unit); });
     return out;
 }
 

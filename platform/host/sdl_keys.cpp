@@ -34,19 +34,11 @@ constexpr KeyRun keyTable[] = {
 bool onScreen(int32_t x, int32_t y) { return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight; }
 
 void appendText(std::string_view utf8, InputQueue& out) {
-    for (size_t at = 0; at < utf8.size();) {
-        char32_t code = nextCodePoint(utf8, at);
+    forEachUtf16Unit(utf8, [&](char16_t unit) {
         InputEvent event{InputEvent::Kind::Character};
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            event.character = static_cast<uint16_t>(0xD800 + (code >> 10));
-            out.push(event);
-            event.character = static_cast<uint16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            event.character = static_cast<uint16_t>(code);
-        }
+        event.character = unit;
         out.push(event);
-    }
+    });
 }
 
 } // namespace
