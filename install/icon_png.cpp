@@ -1,6 +1,5 @@
-// Writes the program's icon, resource 101, as the PNG files a desktop's icon theme looks for:
+// Writes the program's icon as the PNG files a desktop's icon theme looks for:
 //   zandrop_icon_png FOLDER   makes FOLDER/SIDExSIDE/apps/zandrop.png for each side the icon holds
-#include "platform/graphics/drawing_context.h"
 #include "platform/graphics/picture.h"
 #include "platform/resources.h"
 
@@ -16,18 +15,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zandrop_icon_png FOLDER\n");
         return 2;
     }
-    const ResourceBytes icon = findResource(101, "ICON");
+    const ResourceBytes icon = findResource(programIconResource, "ICON");
     int written = 0;
     for (int32_t side : {16, 24, 32, 48, 64, 128, 256}) {
-        Bitmap picture = decodeIco(icon, side);
-        if (picture.width() != side)
+        const std::vector<uint32_t> pixels = iconPixels(icon, side);
+        if (pixels.empty())
             continue;
-        const Surface s = picture.surface();
-        std::vector<Pixel> pixels(s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height);
-        for (Pixel& p : pixels) {
-            if (p == DrawingContext::colourKey)
-                p = 0;
-        }
         const std::string size = std::to_string(side) + "x" + std::to_string(side);
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / size / "apps";
         std::filesystem::create_directories(folder);

@@ -1,12 +1,11 @@
 #include "platform/desktop_preferences_store.h"
-#include "platform/graphics/drawing_context.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/picture.h"
 #include "platform/host/sdl_host.h"
 #include "platform/registry_store.h"
+#include "platform/resources.h"
 #include "shell/program.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -14,19 +13,7 @@
 
 namespace {
 
-constexpr int32_t iconResource = 101;
 constexpr int32_t windowIconSide = 32;
-
-// The program's icon with its left-out pixels see-through.
-std::vector<uint32_t> windowIconPixels() {
-    Bitmap icon = loadIconResource(iconResource, windowIconSide);
-    if (icon.width() != windowIconSide || icon.height() != windowIconSide)
-        return {};
-    Surface s = icon.surface();
-    std::vector<uint32_t> pixels(s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height);
-    std::replace(pixels.begin(), pixels.end(), DrawingContext::colourKey, 0u);
-    return pixels;
-}
 
 } // namespace
 
@@ -35,7 +22,7 @@ int main() {
     // The font lookup's first start takes about as long as the desktop window takes to open: both at once.
     std::jthread fontLookup(prepareFontLookup);
     const std::filesystem::path registryFile = defaultRegistryPath();
-    const std::vector<uint32_t> icon = windowIconPixels();
+    const std::vector<uint32_t> icon = iconPixels(findResource(programIconResource, "ICON"), windowIconSide);
     SdlHost host;
     std::string error;
     if (!host.open(loadDesktopPreferences(registryFile), {icon, windowIconSide, windowIconSide}, error)) {

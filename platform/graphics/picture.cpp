@@ -209,6 +209,16 @@ Bitmap loadIconResource(int32_t id, int32_t preferredSize) {
     return decodeIco(findResource(id, "ICON"), preferredSize);
 }
 
+std::vector<uint32_t> iconPixels(std::span<const unsigned char> bytes, int32_t side) {
+    Bitmap icon = decodeIco(bytes, side);
+    if (icon.width() != side || icon.height() != side)
+        return {};
+    const Surface s = icon.surface();
+    std::vector<uint32_t> pixels(s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height);
+    std::replace(pixels.begin(), pixels.end(), DrawingContext::colourKey, 0u);
+    return pixels;
+}
+
 Bitmap loadPicture(int32_t id) {
     ++loadCount;
     return decodeGif(findResource(id, "GIF"));

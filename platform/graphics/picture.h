@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // The first image of a GIF, on a bitmap the size of the GIF's screen; pixels the image does not
 // cover are the screen's background colour, and transparent pixels are the colour key
@@ -21,6 +22,11 @@ Bitmap decodeIco(std::span<const unsigned char> bytes, int32_t preferredSize);
 Bitmap loadPicture(int32_t id);
 Bitmap loadBitmapResource(int32_t id);
 Bitmap loadIconResource(int32_t id, int32_t preferredSize);
+// The program's own icon, as the desktop shows it.
+constexpr int32_t programIconResource = 101;
+// The image of an icon file exactly `side` pixels square as 0xAARRGGBB, opaque but for the pixels
+// left out, which are see-through; empty when the icon holds no image of that side.
+std::vector<uint32_t> iconPixels(std::span<const unsigned char> bytes, int32_t side);
 // How many times either of them has been called in this process, for checking that drawing a frame
 // decodes nothing.
 int64_t picturesLoaded();
