@@ -73,11 +73,17 @@ void measureCpu(const char* what, pid_t program, pid_t server) {
                 serverPercent, programPercent + serverPercent);
 }
 
-pid_t spawn(std::initializer_list<const char*> arguments) {
+// The null-ended argument vector exec and spawn take.
+std::vector<char*> argvOf(std::initializer_list<const char*> arguments) {
     std::vector<char*> argv;
     for (const char* a : arguments)
         argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
+    return argv;
+}
+
+pid_t spawn(std::initializer_list<const char*> arguments) {
+    std::vector<char*> argv = argvOf(arguments);
     pid_t pid = 0;
     return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
@@ -113,10 +119,7 @@ pid_t spawnAs(const Player& player, std::initializer_list<const char*> arguments
             env.push_back(*e);
     }
     env.push_back(nullptr);
-    std::vector<char*> argv;
-    for (const char* a : arguments)
-        argv.push_back(const_cast<char*>(a));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(arguments);
     const pid_t pid = fork();
     if (pid == 0) {
         if (player.uid != geteuid() &&
@@ -134,20 +137,32 @@ pid_t spawnAs(const Player& player, std::initializer_list<const char*> arguments
     return pid;
 }
 
+// Starts a child with `start`, which is given the write end of a pipe, and reads into `line` the line
+// the child writes there first; `line` stays empty when nothing comes.
+template <typename Start>
+pid_t startAndReadLine(Start start, std::string& line) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = start(fds[1]);
+    close(fds[1]);
+    char text[512] = {};
+    const ssize_t got = pid > 0 ? read(fds[0], text, sizeof text - 1) : -1;
+    close(fds[0]);
+    if (got > 0)
+        line.assign(text, std::strcspn(text, "\n"));
+    return pid;
+}
+
 // A session bus for the player, when dbus-daemon is installed: SDL asks for one at its start, and
 // without one libdbus tries to start it, a cost no desktop session has.
 void startSessionBus(Player& player) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return;
-    const std::string fd = "--print-address=" + std::to_string(fds[1]);
-    player.busDaemon = spawnAs(player, {"dbus-daemon", "--session", "--nofork", fd.c_str()}, fds[1], true);
-    close(fds[1]);
-    char address[512] = {};
-    const ssize_t got = player.busDaemon > 0 ? read(fds[0], address, sizeof address - 1) : -1;
-    close(fds[0]);
-    if (got > 0)
-        player.bus.assign(address, std::strcspn(address, "\n"));
+    player.busDaemon = startAndReadLine(
+        [&](int writeEnd) {
+            const std::string fd = "--print-address=" + std::to_string(writeEnd);
+            return spawnAs(player, {"dbus-daemon", "--session", "--nofork", fd.c_str()}, writeEnd, true);
+        },
+        player.bus);
 }
 
 Player makePlayer(const std::filesystem::path& folder, const passwd* account) {
@@ -176,18 +191,16 @@ void stopSessionBus(Player& player) {
 
 // An Xvfb of our own; its display name goes to DISPLAY.
 pid_t startServer() {
-    int fds[2];
-    if (pipe(fds) != 0)
+    std::string number;
+    const pid_t server = startAndReadLine(
+        [](int writeEnd) {
+            const std::string fd = std::to_string(writeEnd);
+            return spawn({"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x900x24", "-nolisten", "tcp"});
+        },
+        number);
+    if (number.empty())
         return -1;
-    const std::string fd = std::to_string(fds[1]);
-    pid_t server = spawn({"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x900x24", "-nolisten", "tcp"});
-    close(fds[1]);
-    char number[32] = {};
-    ssize_t got = server > 0 ? read(fds[0], number, sizeof number - 1) : -1;
-    close(fds[0]);
-    if (got <= 0)
-        return -1;
-    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+    setenv("DISPLAY", (":" + number).c_str(), 1);
     return server;
 }
 
