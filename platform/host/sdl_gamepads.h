@@ -9,6 +9,7 @@
 // their own when their device files can be slept on (evdev's): the first touch wakes the program.
 #include "platform/host/device_watch.h"
 #include "platform/host/input_queue.h"
+#include "platform/host/sdl_user_event.h"
 
 #include <SDL.h>
 
@@ -58,10 +59,6 @@ private:
     bool m_used = false;
     uint32_t m_nextRepeat = 0;
     uint32_t m_wakeEvent = static_cast<uint32_t>(-1);
-    DeviceWatch m_watch{[this] {
-        SDL_Event event{};
-        event.type = m_wakeEvent;
-        SDL_PushEvent(&event);
-    }};
+    DeviceWatch m_watch{[this] { pushUserEvent(m_wakeEvent); }};
     bool m_watched = false;
 };

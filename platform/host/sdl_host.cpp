@@ -1,6 +1,7 @@
 #include "platform/host/sdl_host.h"
 
 #include "platform/host/sdl_keys.h"
+#include "platform/host/sdl_user_event.h"
 
 #include <spawn.h>
 #include <unistd.h>
@@ -376,9 +377,5 @@ bool SdlHost::listenAsPeer(std::string_view name) {
     if (m_raiseEvent == static_cast<uint32_t>(-1))
         return false;
     uint32_t type = m_raiseEvent;
-    return m_instance.listen(name, [type] {
-        SDL_Event event{};
-        event.type = type;
-        SDL_PushEvent(&event);
-    });
+    return m_instance.listen(name, [type] { pushUserEvent(type); });
 }
