@@ -303,6 +303,18 @@ TEST(DrawingContext, CopyingOnlyChangesTouchesTheBoundsOfThePixelsThatDiffered) 
     EXPECT_TRUE(again.touched().isEmpty());
 }
 
+TEST(DrawingContext, CopiesTouchOnlyThePixelsTheyWrite) {
+    Bitmap source = bitmapOf("ab/cd");
+    DrawingContext from;
+    from.selectBitmap(&source);
+    Bitmap window = bitmapOf("...../...../.....");
+    DrawingContext to(window.surface(), {1, 0, 5, 3});
+    to.copyBlock(0, 0, 4, 3, from, 1, 1);
+    to.copyBlockKeyed(2, 1, 2, 2, from, 5, 5);
+    EXPECT_EQ(pictureOf(window.surface()), ".d.../...../.....");
+    EXPECT_EQ(to.touched(), (Rect{1, 0, 2, 1}));
+}
+
 // Every source pixel of an 8 x 8 tile is distinct: red and green give its column and row.
 Bitmap numberedTile() {
     Bitmap tile(8, 8);
