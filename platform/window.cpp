@@ -124,6 +124,10 @@ void setCaptureWindow(WindowHandle window) { windows().setCapture(window); }
 
 bool isKeyHeld(uint32_t key) { return windows().isKeyHeld(key); }
 bool associateAppButton(uint32_t key, WindowHandle window) { return windows().associateAppButton(key, window); }
+void associateAllAppButtons(WindowHandle window) {
+    for (uint32_t key = VK_APP1; key <= VK_APP6; ++key)
+        associateAppButton(key, window);
+}
 WindowHandle appButtonOwner(uint32_t key) { return windows().appButtonOwner(key); }
 
 bool setTimer(WindowHandle window, uint32_t id, uint32_t periodMs) { return windows().setTimer(window, id, periodMs); }

@@ -141,6 +141,7 @@ bool isKeyHeld(uint32_t key);
 // The application buttons VK_APP1 to VK_APP6 reach a window only while associated with it;
 // noWindow releases the button.
 bool associateAppButton(uint32_t key, WindowHandle window);
+void associateAllAppButtons(WindowHandle window);
 WindowHandle appButtonOwner(uint32_t key);
 
 // Timers: WM_TIMER with the id in wParam at the period while the loop waits. At most one is pending
