@@ -224,17 +224,8 @@ int32_t dialogBoxIndirectParam(const DialogTemplate& dialogTemplate, WindowHandl
     if (isWindow(dialog) && !state.ended)
         showWindow(dialog, SW_SHOW);
 
-    Message message;
-    while (!state.ended && isWindow(dialog)) {
-        if (getMessage(message) == 0) {
-            postQuitMessage(static_cast<int32_t>(message.wParam));
-            break;
-        }
-        if (dialogKey(dialog, message))
-            continue;
-        translateMessage(message);
-        dispatchMessage(message);
-    }
+    runModalLoop([&] { return state.ended || !isWindow(dialog); },
+                 [&](const Message& message) { return dialogKey(dialog, message); });
     // The owner takes the activation back before the dialog goes.
     if (ownerWasEnabled)
         enableWindow(owner, true);

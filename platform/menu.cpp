@@ -465,15 +465,9 @@ bool trackPopupMenu(MenuHandle popup, WindowHandle owner, Point anchor) {
         tracker = nullptr;
         return false;
     }
-    Message message;
-    while (!tracking.done && isWindow(owner) && !tracking.levels.empty() && isWindow(tracking.levels[0].window)) {
-        if (getMessage(message) == 0) {
-            postQuitMessage(static_cast<int32_t>(message.wParam));
-            break;
-        }
-        translateMessage(message);
-        dispatchMessage(message);
-    }
+    runModalLoop([&] {
+        return tracking.done || !isWindow(owner) || tracking.levels.empty() || !isWindow(tracking.levels[0].window);
+    });
     closeAll();
     setCaptureWindow(noWindow);
     tracker = nullptr;

@@ -97,17 +97,23 @@ void translateMessage(const Message&) {}
 int32_t dispatchMessage(const Message& message) { return windows().dispatchMessage(message); }
 void postQuitMessage(int32_t code) { windows().postQuitMessage(code); }
 
-bool runModalLoop(const bool& done) {
+bool runModalLoop(const std::function<bool()>& finished,
+                  const std::function<bool(const Message&)>& intercept) {
     Message message;
-    while (!done) {
+    while (!finished()) {
         if (getMessage(message) == 0) {
             postQuitMessage(static_cast<int32_t>(message.wParam));
             return false;
         }
+        if (intercept && intercept(message))
+            continue;
         translateMessage(message);
         dispatchMessage(message);
     }
     return true;
+}
+bool runModalLoop(const bool& done) {
+    return runModalLoop([&] { return done; });
 }
 
 void invalidate(WindowHandle window, bool erase) { windows().invalidate(window, erase); }
