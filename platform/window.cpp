@@ -16,8 +16,9 @@ WindowManager& windows() { return System::current().windows(); }
 
 // Only mail and web addresses leave the program, so that no target can start a program or open a file.
 bool isOpenableTarget(std::string_view target) {
+    // A scheme alone opens nothing.
     auto startsWithNoCase = [&](std::string_view prefix) {
-        return target.size() > prefix.size() && equalIgnoringCase(target.substr(0, prefix.size()), prefix);
+        return target.size() > prefix.size() && startsWithIgnoringCase(target, prefix);
     };
     for (char c : target) {
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F)
