@@ -113,9 +113,6 @@ bool runModalLoop(const std::function<bool()>& finished,
     }
     return true;
 }
-bool runModalLoop(const bool& done) {
-    return runModalLoop([&] { return done; });
-}
 
 void invalidate(WindowHandle window, bool erase) { windows().invalidate(window, erase); }
 DrawingContext* beginPaint(WindowHandle window) { return windows().beginPaint(window); }

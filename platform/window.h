@@ -115,7 +115,6 @@ void postQuitMessage(int32_t code);
 // `intercept` returns true is not dispatched. Returns false when it ended on a quit.
 bool runModalLoop(const std::function<bool()>& finished,
                   const std::function<bool(const Message&)>& intercept = {});
-bool runModalLoop(const bool& done);
 
 // Painting
 // Marks the client area for a WM_PAINT; with `erase`, beginPaint fills it with the class brush.

@@ -157,7 +157,7 @@ TEST_F(WindowTest, NestedLoopKeepsTheOuterWindowsTimerPaintAndPostedMessagesFlow
     };
     WindowHandle dialog = makeWindow("dialog", outer);
     log.clear();
-    EXPECT_TRUE(runModalLoop(done));
+    EXPECT_TRUE(runModalLoop([&] { return done; }));
     destroyWindow(dialog);
 
     auto outerMessages = [&](uint32_t n) {
@@ -175,7 +175,7 @@ TEST_F(WindowTest, QuitInsideANestedLoopEndsItAndTheOuterLoopToo) {
     makeWindow();
     bool done = false;
     postQuitMessage(3);
-    EXPECT_FALSE(runModalLoop(done));
+    EXPECT_FALSE(runModalLoop([&] { return done; }));
     EXPECT_EQ(runLoop(), 3);
 }
 
