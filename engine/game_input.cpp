@@ -22,12 +22,9 @@ int32_t GameScreen::handleMessage(uint32_t message, uint32_t wParam, int32_t lPa
     case WM_TIMER:
         onTimer(wParam);
         break;
-    case WM_PAINT: {
-        DrawingContext* paintSurface = beginPaint(window);
-        onPaint(paintSurface);
-        endPaint(window, paintSurface);
+    case WM_PAINT:
+        paint(&GameScreen::onPaint);
         break;
-    }
     case WM_CHAR:
         if (isAppButton(wParam))
             onKeyDown(wParam, isRepeat(lParam));

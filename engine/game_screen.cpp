@@ -1,6 +1,7 @@
 #include "engine/game_screen.h"
 
 #include "platform/window.h"
+#include "platform/window_surface.h"
 #include "settings/game_options.h"
 
 #include <algorithm>
@@ -213,11 +214,14 @@ bool GameScreen::gameOverTick() {
         killTimer(window, gameTimerId);
         return true;
     }
-    DrawingContext* context = windowContext(window);
-    redraw(context, false, false, -1);
-    const bool bounce = m_gameOverEffect.step(m_view, m_game.playfield, m_game.hiddenRows);
-    m_view.present(context, false);
-    releaseWindowContext(window, context);
+    bool bounce = false;
+    // The window's surface goes back before the cue plays.
+    {
+        const WindowSurface context(window, nullptr);
+        redraw(context.get(), false, false, -1);
+        bounce = m_gameOverEffect.step(m_view, m_game.playfield, m_game.hiddenRows);
+        m_view.present(context.get(), false);
+    }
     if (bounce)
         playCue(SoundCue::sndBounce, false);
     return false;

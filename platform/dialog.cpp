@@ -103,15 +103,7 @@ bool isTabStop(WindowHandle control) {
     return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
-WindowHandle firstTabStop(WindowHandle dialog) {
-    for (WindowHandle c = nextChild(dialog, noWindow); c != noWindow; c = nextChild(dialog, c)) {
-        if (isTabStop(c))
-            return c;
-    }
-    return noWindow;
-}
-
-// The tab stop before or after the focused control, wrapping around.
+// The tab stop before or after `from`, wrapping around; from no tab stop, the first or the last.
 WindowHandle nextTabStop(WindowHandle dialog, WindowHandle from, bool forward) {
     std::vector<WindowHandle> stops;
     for (WindowHandle c = nextChild(dialog, noWindow); c != noWindow; c = nextChild(dialog, c)) {
@@ -217,24 +209,15 @@ int32_t dialogBoxIndirectParam(const DialogTemplate& dialogTemplate, WindowHandl
                      rect.width(), rect.height(), dialog, item.id);
     }
 
-    WindowHandle first = firstTabStop(dialog);
+    WindowHandle first = nextTabStop(dialog, noWindow, true);
     if (sendMessage(dialog, WM_INITDIALOG, first, static_cast<int32_t>(parameter)) && first != noWindow)
         setFocus(first);
     bool ownerWasEnabled = owner != noWindow && enableWindow(owner, false);
     if (isWindow(dialog) && !state.ended)
         showWindow(dialog, SW_SHOW);
 
-    Message message;
-    while (!state.ended && isWindow(dialog)) {
-        if (getMessage(message) == 0) {
-            postQuitMessage(static_cast<int32_t>(message.wParam));
-            break;
-        }
-        if (dialogKey(dialog, message))
-            continue;
-        translateMessage(message);
-        dispatchMessage(message);
-    }
+    runModalLoop([&] { return state.ended || !isWindow(dialog); },
+                 [&](const Message& message) { return dialogKey(dialog, message); });
     // The owner takes the activation back before the dialog goes.
     if (ownerWasEnabled)
         enableWindow(owner, true);

@@ -90,7 +90,6 @@ struct Level {
 struct Tracker {
     WindowHandle owner = noWindow;
     std::vector<Level> levels;
-    bool done = false;
     bool chosen = false;
 };
 
@@ -182,8 +181,6 @@ void closeFrom(size_t depth) {
         tracker->levels.pop_back();
         destroyWindow(window);
     }
-    if (tracker && tracker->levels.empty())
-        tracker->done = true;
     if (tracker && !tracker->levels.empty())
         setCaptureWindow(tracker->levels.back().window);
 }
@@ -465,15 +462,8 @@ bool trackPopupMenu(MenuHandle popup, WindowHandle owner, Point anchor) {
         tracker = nullptr;
         return false;
     }
-    Message message;
-    while (!tracking.done && isWindow(owner) && !tracking.levels.empty() && isWindow(tracking.levels[0].window)) {
-        if (getMessage(message) == 0) {
-            postQuitMessage(static_cast<int32_t>(message.wParam));
-            break;
-        }
-        translateMessage(message);
-        dispatchMessage(message);
-    }
+    runModalLoop(
+        [&] { return !isWindow(owner) || tracking.levels.empty() || !isWindow(tracking.levels[0].window); });
     closeAll();
     setCaptureWindow(noWindow);
     tracker = nullptr;

@@ -1,7 +1,6 @@
 #include "platform/registry_store.h"
 
 #include "platform/messages.h"
-#include "platform/system.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 
@@ -30,10 +29,6 @@ std::string folded(std::string_view text) {
     std::string result(text);
     std::transform(result.begin(), result.end(), result.begin(), lowerAscii);
     return result;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && folded(text.substr(0, prefix.size())) == folded(prefix);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -458,7 +453,7 @@ void RegistryStore::parse(std::string_view text) {
         }
         if (first) {
             first = false;
-            if (line.size() == header.size() && startsWithIgnoringCase(line, header)) {
+            if (equalIgnoringCase(line, header)) {
                 line.clear();
                 continue;
             }

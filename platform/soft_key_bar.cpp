@@ -214,7 +214,8 @@ bool setSoftKeyButtonHidden(WindowHandle bar, uint32_t command, bool hidden) {
 }
 
 bool isSoftKeyButtonHidden(WindowHandle bar, uint32_t command) {
-    return (softKeyButtonState(bar, command) & TBSTATE_HIDDEN) != 0 && softKeyButtonState(bar, command) != -1;
+    int32_t state = softKeyButtonState(bar, command);
+    return state != -1 && (state & TBSTATE_HIDDEN) != 0;
 }
 
 bool barTakesKey(WindowHandle top, uint32_t key) { return isSoftKey(key) && barOf(findSoftKeyBar(top)); }

@@ -36,3 +36,4 @@ std::string_view firstUtf16Units(std::string_view text, size_t units);
 // Only A to Z are folded; every other byte, UTF-8 included, stays as it is.
 char lowerAscii(char c);
 bool equalIgnoringCase(std::string_view a, std::string_view b);
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);

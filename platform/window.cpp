@@ -16,8 +16,9 @@ WindowManager& windows() { return System::current().windows(); }
 
 // Only mail and web addresses leave the program, so that no target can start a program or open a file.
 bool isOpenableTarget(std::string_view target) {
+    // A scheme alone opens nothing.
     auto startsWithNoCase = [&](std::string_view prefix) {
-        return target.size() > prefix.size() && equalIgnoringCase(target.substr(0, prefix.size()), prefix);
+        return target.size() > prefix.size() && startsWithIgnoringCase(target, prefix);
     };
     for (char c : target) {
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F)
@@ -97,13 +98,16 @@ void translateMessage(const Message&) {}
 int32_t dispatchMessage(const Message& message) { return windows().dispatchMessage(message); }
 void postQuitMessage(int32_t code) { windows().postQuitMessage(code); }
 
-bool runModalLoop(const bool& done) {
+bool runModalLoop(const std::function<bool()>& finished,
+                  const std::function<bool(const Message&)>& intercept) {
     Message message;
-    while (!done) {
+    while (!finished()) {
         if (getMessage(message) == 0) {
             postQuitMessage(static_cast<int32_t>(message.wParam));
             return false;
         }
+        if (intercept && intercept(message))
+            continue;
         translateMessage(message);
         dispatchMessage(message);
     }
@@ -124,6 +128,10 @@ void setCaptureWindow(WindowHandle window) { windows().setCapture(window); }
 
 bool isKeyHeld(uint32_t key) { return windows().isKeyHeld(key); }
 bool associateAppButton(uint32_t key, WindowHandle window) { return windows().associateAppButton(key, window); }
+void associateAllAppButtons(WindowHandle window) {
+    for (uint32_t key = VK_APP1; key <= VK_APP6; ++key)
+        associateAppButton(key, window);
+}
 WindowHandle appButtonOwner(uint32_t key) { return windows().appButtonOwner(key); }
 
 bool setTimer(WindowHandle window, uint32_t id, uint32_t periodMs) { return windows().setTimer(window, id, periodMs); }

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -109,9 +110,11 @@ int32_t getMessage(Message& message);
 void translateMessage(const Message& message);
 int32_t dispatchMessage(const Message& message);
 void postQuitMessage(int32_t code);
-// Runs a nested get/dispatch loop until `done` turns true. A quit message ends it early and is
-// posted again, so that the outer loop ends too. Returns false when it ended on a quit.
-bool runModalLoop(const bool& done);
+// Runs a nested get/dispatch loop until `finished` returns true, asked before each message. A quit
+// message ends it early and is posted again, so that the outer loop ends too. A message for which
+// `intercept` returns true is not dispatched. Returns false when it ended on a quit.
+bool runModalLoop(const std::function<bool()>& finished,
+                  const std::function<bool(const Message&)>& intercept = {});
 
 // Painting
 // Marks the client area for a WM_PAINT; with `erase`, beginPaint fills it with the class brush.
@@ -141,6 +144,7 @@ bool isKeyHeld(uint32_t key);
 // The application buttons VK_APP1 to VK_APP6 reach a window only while associated with it;
 // noWindow releases the button.
 bool associateAppButton(uint32_t key, WindowHandle window);
+void associateAllAppButtons(WindowHandle window);
 WindowHandle appButtonOwner(uint32_t key);
 
 // Timers: WM_TIMER with the id in wParam at the period while the loop waits. At most one is pending

@@ -14,7 +14,5 @@ void ControlKeys::bindAppKeys(WindowHandle window) const {
 }
 
 void ControlKeys::releaseAppKeys() const {
-    for (uint32_t key = VK_APP1; key <= VK_APP6; ++key) {
-        associateAppButton(key, noWindow);
-    }
+    associateAllAppButtons(noWindow);
 }

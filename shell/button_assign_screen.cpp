@@ -99,8 +99,7 @@ void ButtonAssignScreen::enter(WindowHandle screenWindow, DrawingContext* backBu
     const int32_t w = (client.width() - 30) / 2;
     m_keepZone = {10, client.bottom - 32, 10 + w, client.bottom - 12};
     m_discardZone = {20 + w, client.bottom - 32, 20 + 2 * w, client.bottom - 12};
-    for (uint32_t key = VK_APP1; key <= VK_APP6; ++key)
-        associateAppButton(key, window);
+    associateAllAppButtons(window);
     for (size_t i = 0; i < controlKeyFields.size(); ++i)
         setRowKey(moveLeftString + static_cast<int32_t>(i), m_controlKeys.*controlKeyFields[i]);
     m_captureRow = 0;

@@ -24,12 +24,17 @@ constexpr uint32_t commandDone = 40058;
 constexpr uint32_t commandCancel = 40059;
 
 struct GamePreset {
+    uint32_t command;
     int32_t junkRowCount;
     int32_t startLevel;
 };
 
 // "Easiest", "Medium" and "Hard!": the title's items in their order and the menu's presets.
-constexpr std::array<GamePreset, 3> difficultyPresets = {{{0, 1}, {6, 4}, {10, 8}}};
+constexpr std::array<GamePreset, 3> difficultyPresets = {{
+    {commandEasiest, 0, 1},
+    {commandMedium, 6, 4},
+    {commandHard, 10, 8},
+}};
 
 struct LevelItem {
     uint32_t command;

@@ -127,18 +127,17 @@ bool MainWindow::onCommand(uint32_t command) {
         destroyWindow(m_window);
         postQuitMessage(0);
         return true;
-    case commandEasiest:
-    case commandMedium:
-    case commandHard: {
-        const GamePreset& preset = difficultyPresets[(command - commandEasiest) / 2];
-        startGame(preset.junkRowCount, preset.startLevel);
-        return true;
-    }
     case commandAssignButtons:
         enterButtonAssign();
         return true;
     default:
         break;
+    }
+    for (const GamePreset& preset : difficultyPresets) {
+        if (preset.command == command) {
+            startGame(preset.junkRowCount, preset.startLevel);
+            return true;
+        }
     }
     for (const LevelItem& item : levelItems) {
         if (item.command == command) {

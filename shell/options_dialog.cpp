@@ -51,10 +51,8 @@ bool OptionsDialog::onCommand(WindowHandle dialog, uint32_t command) {
 }
 
 void OptionsDialog::onInit(WindowHandle dialog) {
-    for (const OptionBox& box : optionBoxes) {
-        if (dialogItem(dialog, box.id) != noWindow)
-            sendDialogItemMessage(dialog, box.id, BM_SETCHECK, m_gameOptions.*box.flag ? BST_CHECKED : BST_UNCHECKED, 0);
-    }
+    for (const OptionBox& box : optionBoxes)
+        sendDialogItemMessage(dialog, box.id, BM_SETCHECK, m_gameOptions.*box.flag ? BST_CHECKED : BST_UNCHECKED, 0);
     sendDialogItemMessage(dialog, speedSlider, TBM_SETRANGE, 0, static_cast<int32_t>(makeWParam(slowest, fastest)));
     sendDialogItemMessage(dialog, speedSlider, TBM_SETPOS, 1, m_gameOptions.controlSpeed);
     showOwnBar(dialog, ownBar);

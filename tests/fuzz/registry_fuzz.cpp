@@ -2,26 +2,18 @@
 // back whole and holding the same; and a file that was whole keeps every value through the rewrite.
 #include "platform/messages.h"
 #include "platform/registry_store.h"
+#include "tests/support/files.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void require(bool holds, const char* what) {
     if (!holds) {
@@ -57,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& entry : fs::directory_iterator(folder(), error))
         fs::remove_all(entry.path(), error);
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::ofstream(file, std::ios::binary) << input;
+    writeText(file, input);
 
     RegistryStore store(file);
     require(readText(file) == input, "reading changed the file");

@@ -12,9 +12,8 @@ namespace {
 
 class DesktopPreferencesStoreTest : public ::testing::Test {
 protected:
-    ~DesktopPreferencesStoreTest() override { std::filesystem::remove(file); }
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("zandrop-desktop-" + std::to_string(getpid()) + ".reg");
+    ~DesktopPreferencesStoreTest() override { std::filesystem::remove_all(file.parent_path()); }
+    std::filesystem::path file = freshFolder("zandrop-desktop") / "registry.reg";
 };
 
 TEST_F(DesktopPreferencesStoreTest, WhatARunLeavesTheNextFindsUnderTheHandheldsOwnKey) {

@@ -1,4 +1,5 @@
 #include "platform/host/device_watch.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,7 @@ namespace {
 class DeviceWatchTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() / ("zandrop-watch-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder);
+        m_folder = freshFolder("zandrop-watch");
         for (int i = 0; i < 2; ++i) {
             m_paths.push_back((m_folder / ("event" + std::to_string(i))).string());
             ASSERT_EQ(mkfifo(m_paths.back().c_str(), 0600), 0);

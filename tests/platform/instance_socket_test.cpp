@@ -1,4 +1,6 @@
 #include "platform/host/instance_socket.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +25,19 @@ namespace {
 class InstanceSocketTest : public ::testing::Test {
 public:
     InstanceSocketTest() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("zandrop-runtime-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(folder);
+        folder = freshFolder("zandrop-runtime");
         chmod(folder.c_str(), 0700);
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        saved = old ? std::optional<std::string>(old) : std::nullopt;
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     }
     ~InstanceSocketTest() override {
-        if (saved)
-            setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     }
 
-    // Waits for the listener's thread to have seen `wanted` raises.
+    // Waits (a long while at most, for a loaded machine) for the listener's thread to have seen
+    // `wanted` raises.
     static bool raisedWithin(const std::atomic<int>& raises, int wanted) {
-        for (int i = 0; i < 200 && raises.load() < wanted; ++i)
+        for (int i = 0; i < 4000 && raises.load() < wanted; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return raises.load() == wanted;
     }
@@ -58,10 +53,9 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    ScopedEnvironment environment{"XDG_RUNTIME_DIR"};
     std::filesystem::path folder;
-    std::optional<std::string> saved;
     const std::string name = "Test.Zandrop";
-    static inline int counter = 0;
 };
 
 TEST_F(InstanceSocketTest, ASecondProcessFindsTheFirstAndRaisesIt) {

@@ -48,9 +48,6 @@ public:
         };
     }
 
-    // Runs the script to its end; the host closes the program when nothing is left.
-    void run() { runLoop(); }
-
     WindowHandle main = noWindow;
     WindowHandle bar = noWindow;
     MenuHandle menu = noMenu;
@@ -106,7 +103,7 @@ TEST_F(MenuTest, KeysWalkThePopupsAndChoosingPostsTheCommand) {
             host.press(t += 100, key);
         // The loop goes on after the menu closed: a posted message ends it.
         host.schedule(t + 100, {InputEvent::Kind::Close});
-        run();
+        runLoop();
         EXPECT_EQ(commands, c.commands);
         openMain();
     }
@@ -139,7 +136,7 @@ TEST_F(MenuTest, EachPopupIsAnnouncedBeforeItOpensAndTheOwnerCanGrayItsItems) {
     host.press(t + 500, VK_UP);
     host.press(t + 600, VK_DOWN);
     host.requestClose(t + 800);
-    run();
+    runLoop();
     EXPECT_EQ(popups, (std::vector<uint32_t>{game, newGame, level}));
     EXPECT_TRUE(commands.empty());
     EXPECT_GT(ticks, 15) << "the owner's timer goes on while the menu is open";
@@ -172,7 +169,7 @@ TEST_F(MenuTest, TapsOpenAndChooseAndATapOutsideClosesEverything) {
         return inner(m);
     };
     setTimer(main, 1, 50);
-    run();
+    runLoop();
     ASSERT_EQ(firstPopups.size(), 1u);
     EXPECT_EQ(firstPopups[0].bottom, 220) << "opens upward from the soft key";
     EXPECT_EQ(firstPopups[0].left, 0);

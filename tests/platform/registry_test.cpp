@@ -1,6 +1,7 @@
 #include "platform/registry_store.h"
 #include "platform/system.h"
 #include "tests/support/files.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,7 @@ std::vector<uint8_t> dwordBytes(uint32_t value) {
 class RegistryStoreTest : public ::testing::Test {
 protected:
     RegistryStoreTest() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::temp_directory_path() /
-                   ("zandrop-registry-" + std::to_string(::getpid()) + "-" + test->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        m_folder = freshFolder("zandrop-registry");
     }
     ~RegistryStoreTest() override { fs::remove_all(m_folder); }
 
@@ -584,10 +581,7 @@ TEST(DefaultRegistryPath, FollowsTheConfigFolder) {
         {"", "/home/a", "/home/a/.config/zandrop/registry.reg"},
         {"relative", "/home/a", "/home/a/.config/zandrop/registry.reg"},
     };
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    const char* savedHome = std::getenv("HOME");
-    const std::string config = savedConfig ? savedConfig : "";
-    const std::string home = savedHome ? savedHome : "";
+    const ScopedEnvironment environment{"XDG_CONFIG_HOME", "HOME"};
     for (const Case& c : cases) {
         if (c.configHome != nullptr) {
             ::setenv("XDG_CONFIG_HOME", c.configHome, 1);
@@ -597,8 +591,6 @@ TEST(DefaultRegistryPath, FollowsTheConfigFolder) {
         ::setenv("HOME", c.home, 1);
         EXPECT_EQ(defaultRegistryPath(), fs::path(c.expected)) << (c.configHome ? c.configHome : "(unset)");
     }
-    savedConfig ? ::setenv("XDG_CONFIG_HOME", config.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
-    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
 }
 
 } // namespace

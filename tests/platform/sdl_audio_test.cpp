@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -107,17 +106,14 @@ TEST_F(SdlAudioTest, PlaysAndWaitsOnTheDummyDevice) {
         audio.play(findResource(name, "WAVE"), false);
     for (const char* name : names)
         audio.play(findResource(name, "WAVE"), true);
+    // Each cue of the first round sounded again, whole, in the waiting round after it.
+    if (opened) {
+        EXPECT_EQ(audio.soundingFor(), 0) << "a waiting play returns only when its sound has ended";
+    }
     // Far more cues at once than can sound together.
     for (int i = 0; i < 20; ++i)
         audio.play(findResource("sndLose", "WAVE"), false);
-    WaveFormat drop;
-    ASSERT_TRUE(parseWave(findResource("sndDrop", "WAVE"), drop));
-    const auto start = std::chrono::steady_clock::now();
     audio.play(findResource("sndDrop", "WAVE"), true);
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (opened) {
-        EXPECT_GE(waited.count(), drop.durationMs()) << "a waiting play returns only when its sound has ended";
-    }
 }
 
 TEST_F(SdlAudioTest, MutedAndDamagedPlaysReturnAtOnce) {

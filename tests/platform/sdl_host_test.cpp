@@ -4,6 +4,8 @@
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -352,10 +354,11 @@ TEST_F(SdlHostTest, TheSoundDeviceRunsOnlyFromTheFirstSoundToAQuietWhileAfterThe
     InputEvent event;
     host.waitEvent(0, event);
     EXPECT_EQ(soundThreads(), 0) << "no sound yet, no device";
+    // The host counts its quiet from the sound, whenever SDL's audio thread gets going.
+    const uint32_t start = SDL_GetTicks();
     host.playSound(findResource("sndPop", "WAVE"), "sndPop", false);
     ASSERT_EQ(soundThreadsOnceRunning(), 1);
     // A program that ticks keeps the device through a short quiet, then lets it go.
-    const uint32_t start = SDL_GetTicks();
     bool keptThroughAShortQuiet = true;
     while (soundThreads() > 0 && SDL_GetTicks() - start < 10000) {
         host.waitEvent(33, event);
@@ -380,8 +383,7 @@ TEST(SdlHost, WithoutADisplayOpenFailsWithAReason) {
 }
 
 TEST(SdlHost, ATargetGoesToXdgOpenAsOneArgumentWithoutTheComposeCacheTheHostChose) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zandrop-open-" + std::to_string(getpid()));
+    const std::filesystem::path folder = freshFolder("zandrop-open");
     std::filesystem::create_directories(folder / "bin");
     const std::filesystem::path record = folder / "record";
     {
@@ -391,6 +393,7 @@ TEST(SdlHost, ATargetGoesToXdgOpenAsOneArgumentWithoutTheComposeCacheTheHostChos
                << "mv \"$0.part\" '" << record.string() << "'\n";
     }
     std::filesystem::permissions(folder / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    const ScopedEnvironment environment{"PATH", "XDG_CACHE_HOME", "XCOMPOSECACHE"};
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", ((folder / "bin").string() + ":" + path).c_str(), 1);
     setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
@@ -424,9 +427,6 @@ TEST(SdlHost, ATargetGoesToXdgOpenAsOneArgumentWithoutTheComposeCacheTheHostChos
         EXPECT_EQ(told, c.told);
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "x"));
-    setenv("PATH", path.c_str(), 1);
-    unsetenv("XCOMPOSECACHE");
-    unsetenv("XDG_CACHE_HOME");
     std::filesystem::remove_all(folder);
 }
 

@@ -22,9 +22,6 @@ public:
             return false;
         };
     }
-    Colour at(int32_t x, int32_t y) { return Colour::fromPixel(framebuffer().row(y)[x]); }
-    // Paints what waits and runs the script up to its end.
-    void run() { runLoop(); }
 
     WindowHandle main = noWindow;
     std::vector<std::pair<WindowHandle, uint32_t>> commands;
@@ -75,7 +72,7 @@ TEST_F(SoftKeyBarTest, SoftKeysAndTapsPressTheButtonsOfTheBarOnTopOnly) {
         }
         return inner(m);
     };
-    run();
+    runLoop();
     EXPECT_EQ(commands, (std::vector<std::pair<WindowHandle, uint32_t>>{{dialog, 40058}, {dialog, 40058}}));
 }
 
@@ -93,7 +90,7 @@ TEST_F(SoftKeyBarTest, TheStripShowsTheBarOfTheWindowOnTopAndIsEmptyWithoutOne) 
     EXPECT_NE(empty, withMainBar) << "a window on top without a bar leaves the strip empty";
     host.press(host.time() + 10, VK_TSOFT1);
     host.schedule(host.time() + 100, {InputEvent::Kind::Close});
-    run();
+    runLoop();
     EXPECT_TRUE(commands.empty()) << "the bar of a window below does not take the keys";
 }
 
@@ -107,7 +104,7 @@ TEST_F(SoftKeyBarTest, ADropDownOpensItsPopupAndTheOtherButtonSendsItsCommand) {
     host.press(t + 100, VK_TACTION);
     host.press(t + 150, VK_TSOFT2);
     host.schedule(t + 200, {InputEvent::Kind::Close});
-    run();
+    runLoop();
     EXPECT_EQ(popups, (std::vector<uint32_t>{game}));
     EXPECT_EQ(commands, (std::vector<std::pair<WindowHandle, uint32_t>>{{main, 40005}, {main, 40006}}));
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include "platform/soft_key_bar.h"
 #include "platform/soft_key_bar_keys.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(WindowTest, NestedLoopKeepsTheOuterWindowsTimerPaintAndPostedMessagesFlow
     };
     WindowHandle dialog = makeWindow("dialog", outer);
     log.clear();
-    EXPECT_TRUE(runModalLoop(done));
+    EXPECT_TRUE(runModalLoop([&] { return done; }));
     destroyWindow(dialog);
 
     auto outerMessages = [&](uint32_t n) {
@@ -174,7 +175,7 @@ TEST_F(WindowTest, QuitInsideANestedLoopEndsItAndTheOuterLoopToo) {
     makeWindow();
     bool done = false;
     postQuitMessage(3);
-    EXPECT_FALSE(runModalLoop(done));
+    EXPECT_FALSE(runModalLoop([&] { return done; }));
     EXPECT_EQ(runLoop(), 3);
 }
 
@@ -437,7 +438,6 @@ public:
         colours[w] = colour;
         return w;
     }
-    Colour at(int32_t x, int32_t y) { return Colour::fromPixel(framebuffer().row(y)[x]); }
     // Paints every window that asks, as the loop would.
     void paintAll() {
         for (const auto& [window, colour] : colours)
@@ -465,27 +465,27 @@ TEST_F(OverlapTest, ALowerWindowNeverDrawsOverAHigherOneAndWhatAWindowCoveredCom
     WindowHandle lower = paintedWindow({0, 0, 176, 220}, red);
     WindowHandle upper = paintedWindow({40, 40, 100, 100}, green, lower);
     paintAll();
-    EXPECT_EQ(at(50, 50), green);
-    EXPECT_EQ(at(10, 10), red);
+    EXPECT_EQ(screenAt(50, 50), green);
+    EXPECT_EQ(screenAt(10, 10), red);
 
     // The lower window draws straight into its own surface, as a running game does.
     DrawingContext* context = windowContext(lower);
     context->fillRect({0, 0, 176, 220}, Brush{blue});
     releaseWindowContext(lower, context);
-    EXPECT_EQ(at(50, 50), green) << "covered by the window above";
-    EXPECT_EQ(at(10, 10), blue);
+    EXPECT_EQ(screenAt(50, 50), green) << "covered by the window above";
+    EXPECT_EQ(screenAt(10, 10), blue);
 
     showWindow(upper, SW_HIDE);
-    EXPECT_EQ(at(50, 50), blue) << "hidden, it uncovers what it covered";
+    EXPECT_EQ(screenAt(50, 50), blue) << "hidden, it uncovers what it covered";
     showWindow(upper, SW_SHOW);
     paintAll();
-    EXPECT_EQ(at(50, 50), green);
+    EXPECT_EQ(screenAt(50, 50), green);
     moveWindow(upper, {100, 100, 160, 160});
     paintAll();
-    EXPECT_EQ(at(50, 50), blue) << "moved away";
-    EXPECT_EQ(at(110, 110), green);
+    EXPECT_EQ(screenAt(50, 50), blue) << "moved away";
+    EXPECT_EQ(screenAt(110, 110), green);
     destroyWindow(upper);
-    EXPECT_EQ(at(110, 110), blue) << "a destroyed window leaves nothing behind";
+    EXPECT_EQ(screenAt(110, 110), blue) << "a destroyed window leaves nothing behind";
 }
 
 TEST_F(OverlapTest, ChildrenLieInTheirParentsCoordinatesClippedToItAndMoveWithIt) {
@@ -494,15 +494,15 @@ TEST_F(OverlapTest, ChildrenLieInTheirParentsCoordinatesClippedToItAndMoveWithIt
     WindowHandle child = paintedWindow({90, 10, 140, 20}, blue, dialog, WS_CHILD, 7);
     paintAll();
     EXPECT_EQ(windowRect(child), (Rect{110, 40, 160, 50}));
-    EXPECT_EQ(at(115, 45), blue);
-    EXPECT_EQ(at(125, 45), red) << "cut to the parent";
+    EXPECT_EQ(screenAt(115, 45), blue);
+    EXPECT_EQ(screenAt(125, 45), red) << "cut to the parent";
     EXPECT_EQ(childById(dialog, 7), child);
     EXPECT_EQ(activeWindow(), dialog) << "a child is never activated";
 
     moveWindow(dialog, {0, 0, 100, 100});
     paintAll();
     EXPECT_EQ(windowRect(child), (Rect{90, 10, 140, 20}));
-    EXPECT_EQ(at(95, 15), blue);
+    EXPECT_EQ(screenAt(95, 15), blue);
 
     host.tap(host.time(), {95, 15});
     host.tap(host.time(), {5, 5});
@@ -580,21 +580,25 @@ TEST_F(WindowTest, TheFirstWindowAnswersLaterStartsAndComesToTheFront) {
     int raises = host.raiseCount();
     host.peerAsksRaise(host.time());
     host.requestClose(host.time() + 10);
+    bool mainActivated = false;
     onMessage = [&](const Message& m) {
         if (m.message == WM_DESTROY && m.window == main)
             postQuitMessage(0);
         if (m.message == WM_ACTIVATE && m.window == main && m.wParam == WA_ACTIVE) {
+            mainActivated = true;
             EXPECT_EQ(host.raiseCount(), raises) << "activated before the desktop window is raised";
         }
         return false;
     };
     runLoop();
+    EXPECT_TRUE(mainActivated);
     EXPECT_EQ(host.raiseCount(), raises + 1);
 }
 
 TEST(ShellOpen, MailAndWebAddressesGoToTheHostAndAnythingElseIsRefused) {
     HeadlessHost host;
-    System system(host, std::filesystem::temp_directory_path() / "zandrop-shell-open.reg");
+    const std::filesystem::path folder = freshFolder("zandrop-shell-open");
+    System system(host, folder / "registry.reg");
     struct Case {
         const char* target;
         bool opened;

@@ -53,10 +53,6 @@ void RenderTest::fillRow(int32_t row, TileColour colour, std::initializer_list<i
     edit([&](GameRecord& g) { fillRowIn(g, row, colour, gaps); });
 }
 
-Colour RenderTest::screenAt(int32_t x, int32_t y) const {
-    return Colour::fromPixel(framebuffer().row(y)[x]);
-}
-
 Colour RenderTest::cellCentreOnScreen(int32_t column, int32_t row) const {
     const Point origin = cellOrigin(column, row);
     return screenAt(origin.x + 4, origin.y + 4);

@@ -43,7 +43,6 @@ protected:
     void placePiece(PieceShape shape, int32_t column, int32_t row);
     void fillRow(int32_t row, TileColour colour, std::initializer_list<int32_t> gaps = {});
 
-    Colour screenAt(int32_t x, int32_t y) const;
     Colour cellCentreOnScreen(int32_t column, int32_t row) const;
     // How many pixels of `area` on the screen differ from the same place of the level picture `id`.
     int32_t differencesFromPicture(int32_t id, const Rect& area) const;

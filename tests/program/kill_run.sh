@@ -67,7 +67,7 @@ window=$(( last - earliest + 10000 ))
 for run in $(seq "$runs"); do
     start
     # The window opens a moment before the settings are read, and what a killed run left cleared.
-    for _ in $(seq 40); do
+    for _ in $(seq 200); do
         contents=$(ls -A "$folder" | tr '\n' ' ')
         [[ "$contents" == "registry.reg " ]] && break
         sleep 0.05

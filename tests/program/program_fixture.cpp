@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 Rect listRow(int32_t row) { return TitleScreen::nameRect.translated(0, TitleScreen::rowHeight * row); }
@@ -117,12 +116,7 @@ void ProgramTest::command(uint64_t at, uint32_t id) {
     host.at(at, [id] { postMessage(mainWindowHandle(), WM_COMMAND, id, 0); });
 }
 
-std::string ProgramTest::registryText() const {
-    std::ifstream in(registryFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ProgramTest::registryText() const { return readText(registryFile); }
 
 std::string ProgramTest::storedValue(std::string_view name) const {
     const std::string text = registryText();
@@ -175,6 +169,5 @@ std::string ProgramTest::highScoresLine(const HighScoreTable& table) {
 }
 
 void ProgramTest::writeRegistry(std::string_view values) const {
-    std::ofstream out(registryFile);
-    out << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zandrop]\n" << values;
+    writeText(registryFile, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zandrop]\n" + std::string(values));
 }

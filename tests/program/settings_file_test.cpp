@@ -39,13 +39,7 @@ const std::string ownOptions = "\"Options\"=hex:00,01,00,01,07,00,00,00";
 class SettingsFile : public ::testing::Test {
 protected:
     SettingsFile()
-        : folder(fs::temp_directory_path() /
-                 ("zandrop-settings-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          file(folder / "registry.reg") {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+        : folder(freshFolder("zandrop-settings")), file(folder / "registry.reg") {}
     ~SettingsFile() override { fs::remove_all(folder); }
 
     // One run of the program that is closed at once; what it said on standard error.

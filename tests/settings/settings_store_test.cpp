@@ -4,12 +4,11 @@
 #include "settings/control_keys.h"
 #include "settings/game_options.h"
 #include "settings/high_score_table.h"
+#include "tests/support/files.h"
 #include "tests/support/platform_fixture.h"
 
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -20,12 +19,7 @@ class SettingsStoreTest : public PlatformTest {
 public:
     std::filesystem::path registryFile() const { return folder / "registry.reg"; }
 
-    std::string registryText() const {
-        std::ifstream in(registryFile(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string registryText() const { return readText(registryFile()); }
 
     // Stores a value as another run (or a person) might have left it.
     static void storeValue(std::string_view name, uint32_t type, const std::vector<uint8_t>& bytes) {

@@ -233,9 +233,7 @@ public:
 };
 
 TEST(ProgramSoak, RandomPlayThroughMenusDialogsAndScreensKeepsTheProgramWhole) {
-    const fs::path folder = fs::temp_directory_path() / ("zandrop-soak-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = freshFolder("zandrop-soak");
     const fs::path file = folder / "registry.reg";
     Chance chance;
     GameChecks checks;

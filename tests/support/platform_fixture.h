@@ -23,6 +23,8 @@ public:
     // Runs the message loop until the quit message; returns its code.
     int32_t runLoop();
     std::vector<Message> received(uint32_t messageNumber) const;
+    // The device framebuffer's pixel, as the screen shows it.
+    Colour screenAt(int32_t x, int32_t y) const { return Colour::fromPixel(framebuffer().row(y)[x]); }
     // As if the key had gone down (or up) without its message reaching anyone.
     void holdKey(uint32_t key, bool held) { system->windows().setKeyHeld(key, held); }
 
