@@ -52,14 +52,35 @@ std::string composeCacheFolder() {
     return error ? std::string() : folder.string();
 }
 
-// Set by prepareEnvironment, and so to be kept from the programs the host starts.
-bool composeCacheSet = false;
+// Whether a session bus is announced, in the environment or as the user's bus socket.
+bool sessionBusAnnounced() {
+    if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return runtime && std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+}
+
+// The settings prepareEnvironment made ("NAME="), kept from the programs the host starts.
+std::vector<std::string> settingsMade;
+
+void makeSetting(const char* name, const std::string& value) {
+    if (setenv(name, value.c_str(), 1) == 0)
+        settingsMade.push_back(std::string(name) + "=");
+}
 
 } // namespace
 
 void SdlHost::prepareEnvironment() {
+    settingsMade.clear();
     const std::string composeCache = composeCacheFolder();
-    composeCacheSet = !composeCache.empty() && setenv("XCOMPOSECACHE", composeCache.c_str(), 1) == 0;
+    if (!composeCache.empty())
+        makeSetting("XCOMPOSECACHE", composeCache);
+    // SDL asks for the session bus at its start, and without one announced libdbus would start one
+    // for the display: it forks the program, while other threads of it may hold locks the child then
+    // waits on for ever, and leaves a daemon behind. An address of no known kind connects to nothing.
+    if (!sessionBusAnnounced())
+        makeSetting("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 SdlHost::~SdlHost() {
@@ -361,7 +382,9 @@ void SdlHost::openTarget(std::string_view target, std::string_view workingFolder
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<char*> environment;
     for (char** setting = environ; *setting; ++setting) {
-        if (!composeCacheSet || std::strncmp(*setting, "XCOMPOSECACHE=", 14) != 0)
+        const std::string_view entry(*setting);
+        if (std::none_of(settingsMade.begin(), settingsMade.end(),
+                         [&](const std::string& made) { return entry.starts_with(made); }))
             environment.push_back(*setting);
     }
     environment.push_back(nullptr);

@@ -34,9 +34,10 @@ public:
     SdlHost() = default;
     ~SdlHost() override;
 
-    // Tells the desktop's libraries what they read from the environment when a host opens (where
-    // libX11 may keep the locale's compose table compiled). It changes the environment, so it comes
-    // before the program starts any thread; programs it starts are not told.
+    // Tells the desktop's libraries what they read from the environment when a host opens: where
+    // libX11 may keep the locale's compose table compiled, and that there is no session bus to be
+    // started when none is announced. It changes the environment, so it comes before the program
+    // starts any thread; programs the host starts are not told.
     static void prepareEnvironment();
 
     // False, with a one-line reason in `error`, when no display can be opened. The window appears

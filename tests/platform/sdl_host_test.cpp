@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -382,49 +383,86 @@ TEST(SdlHost, WithoutADisplayOpenFailsWithAReason) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST(SdlHost, ATargetGoesToXdgOpenAsOneArgumentWithoutTheComposeCacheTheHostChose) {
+int forksMade = 0;
+
+TEST(SdlHost, WithoutASessionBusItsStartForksNothing) {
+    // libdbus would fork to start a bus for the display, while the program's other threads run.
+    const ScopedEnvironment environment{"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY",
+                                        "SDL_VIDEODRIVER", "XCOMPOSECACHE", "XDG_CACHE_HOME"};
+    const std::filesystem::path folder = freshFolder("zandrop-no-bus");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    setenv("DISPLAY", ":64", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    pthread_atfork([] { ++forksMade; }, nullptr, nullptr);
+    SdlHost::prepareEnvironment();
+    SdlHost host;
+    std::string error;
+    ASSERT_TRUE(host.open({}, {}, error)) << error;
+    EXPECT_EQ(forksMade, 0);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SdlHost, ATargetGoesToXdgOpenAsOneArgumentWithoutTheSettingsTheHostMade) {
     const std::filesystem::path folder = freshFolder("zandrop-open");
     std::filesystem::create_directories(folder / "bin");
     const std::filesystem::path record = folder / "record";
     {
         // A stand-in that writes down how it was started.
         std::ofstream script(folder / "bin" / "xdg-open");
-        script << "#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; pwd; echo \"${XCOMPOSECACHE-none}\"; } > \"$0.part\"\n"
+        script << "#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; pwd; echo \"${XCOMPOSECACHE-none}\"; "
+                  "echo \"${DBUS_SESSION_BUS_ADDRESS-none}\"; } > \"$0.part\"\n"
                << "mv \"$0.part\" '" << record.string() << "'\n";
     }
     std::filesystem::permissions(folder / "bin" / "xdg-open", std::filesystem::perms::owner_all);
-    const ScopedEnvironment environment{"PATH", "XDG_CACHE_HOME", "XCOMPOSECACHE"};
+    const ScopedEnvironment environment{"PATH", "XDG_CACHE_HOME", "XCOMPOSECACHE", "XDG_RUNTIME_DIR",
+                                        "DBUS_SESSION_BUS_ADDRESS"};
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", ((folder / "bin").string() + ":" + path).c_str(), 1);
     setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1); // no bus socket in it
     const std::string target = "mailto:a@example.org?subject=$(touch x); echo b";
+    auto setOrUnset = [](const char* name, const char* value) {
+        value ? setenv(name, value, 1) : unsetenv(name);
+    };
+    auto now = [](const char* name) { return std::string(std::getenv(name) ? std::getenv(name) : "none"); };
+    // The compose cache and the session bus as the user left them; as the host's own process then
+    // has them; as xdg-open is told.
     struct Case {
-        const char* chosen; // XCOMPOSECACHE as the user left it
-        std::string ours;   // as the host's own process has it
-        std::string told;   // as xdg-open is told
+        const char* chosenCache;
+        const char* chosenBus;
+        std::string ourCache, ourBus;
+        std::string toldCache, toldBus;
     };
     const std::string cache = (folder / "cache" / "zandrop" / "compose").string();
-    for (const Case& c : {Case{nullptr, cache, "none"}, Case{"/the/users/own", "/the/users/own", "/the/users/own"}}) {
-        if (c.chosen)
-            setenv("XCOMPOSECACHE", c.chosen, 1);
-        else
-            unsetenv("XCOMPOSECACHE");
+    const Case cases[] = {
+        {nullptr, nullptr, cache, "disabled:", "none", "none"},
+        {"/the/users/own", "unix:path=/the/users/bus", "/the/users/own", "unix:path=/the/users/bus",
+         "/the/users/own", "unix:path=/the/users/bus"},
+    };
+    for (const Case& c : cases) {
+        setOrUnset("XCOMPOSECACHE", c.chosenCache);
+        setOrUnset("DBUS_SESSION_BUS_ADDRESS", c.chosenBus);
         SdlHost::prepareEnvironment();
-        EXPECT_EQ(std::string(std::getenv("XCOMPOSECACHE") ? std::getenv("XCOMPOSECACHE") : "none"), c.ours);
+        EXPECT_EQ(now("XCOMPOSECACHE"), c.ourCache);
+        EXPECT_EQ(now("DBUS_SESSION_BUS_ADDRESS"), c.ourBus);
         std::filesystem::remove(record);
         SdlHost().openTarget(target, folder.string());
         for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i)
             usleep(10000);
         std::ifstream in(record);
-        std::string count, argument, workingFolder, told;
+        std::string count, argument, workingFolder, toldCache, toldBus;
         std::getline(in, count);
         std::getline(in, argument);
         std::getline(in, workingFolder);
-        std::getline(in, told);
+        std::getline(in, toldCache);
+        std::getline(in, toldBus);
         EXPECT_EQ(count, "1");
         EXPECT_EQ(argument, target);
         EXPECT_EQ(workingFolder, folder.string());
-        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(toldCache, c.toldCache);
+        EXPECT_EQ(toldBus, c.toldBus);
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "x"));
     std::filesystem::remove_all(folder);
