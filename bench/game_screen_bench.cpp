@@ -1,9 +1,9 @@
 // The game screen's frames as the game timer asks for them, drawn by its own renderer into the back
 // buffer and copied to a window of the headless handheld. One game tick is 33 ms.
 #include "engine/game_screen.h"
-#include "platform/host/headless_host.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/system/system.h"
+#include "platform/windows/window.h"
 #include "presentation/back_buffer.h"
 #include "presentation/game_renderer.h"
 #include "settings/control_keys.h"

@@ -1,9 +1,9 @@
-#include "platform/controls.h"
 #include "platform/graphics/drawing_context.h"
-#include "platform/host/headless_host.h"
-#include "platform/soft_key_bar.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/phone/controls/controls.h"
+#include "platform/phone/soft_key_bar.h"
+#include "platform/system/system.h"
+#include "platform/windows/window.h"
 
 #include <benchmark/benchmark.h>
 

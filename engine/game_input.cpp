@@ -1,6 +1,6 @@
 #include "engine/game_screen.h"
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "settings/control_keys.h"
 #include "settings/game_options.h"
 
@@ -9,8 +9,6 @@
 namespace {
 
 constexpr uint32_t doublePressMs = 250;
-
-bool isAppButton(uint32_t key) { return key >= VK_APP1 && key <= VK_APP6; }
 
 // A key-down the keyboard's own auto-repeat sent: released bit clear, previously-down bit set.
 bool isRepeat(int32_t lParam) { return (lParam & (KEY_RELEASED | KEY_PREVIOUSLY_DOWN)) == KEY_PREVIOUSLY_DOWN; }

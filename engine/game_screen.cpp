@@ -1,7 +1,8 @@
 #include "engine/game_screen.h"
 
-#include "platform/window.h"
-#include "platform/window_surface.h"
+#include "platform/base/random.h"
+#include "platform/windows/window.h"
+#include "platform/windows/window_surface.h"
 #include "settings/game_options.h"
 
 #include <algorithm>

@@ -2,12 +2,12 @@
 // One game: the well, the piece queue and the state machine that the 33 ms game timer drives one
 // tick at a time, with the player's keys and taps. Drawing and sound are reached only through the
 // game view and the sound cues, so the rules run the same without them.
-#include "engine/game_record.h"
-#include "engine/game_view.h"
+#include "engine/screen.h"
 #include "presentation/game_over_effect.h"
 #include "presentation/row_clear_effect.h"
 #include "presentation/sound_cues.h"
-#include "shell/screen.h"
+#include "rules/game_record.h"
+#include "rules/game_view.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Writes the program's icon as the PNG files a desktop's icon theme looks for:
 //   zandrop_icon_png FOLDER   makes FOLDER/SIDExSIDE/apps/zandrop.png for each side the icon holds
+#include "platform/base/resources.h"
 #include "platform/graphics/picture.h"
-#include "platform/resources.h"
 
 #include <png.h>
 

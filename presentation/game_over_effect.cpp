@@ -1,6 +1,6 @@
 #include "presentation/game_over_effect.h"
 
-#include "engine/game_view.h"
+#include "rules/game_view.h"
 
 #include <algorithm>
 

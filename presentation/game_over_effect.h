@@ -1,7 +1,7 @@
 #pragma once
 // After a lost game the stack dissolves row by row from the top, the rows flying further apart the
 // higher the level reached.
-#include "engine/game_record.h"
+#include "rules/game_record.h"
 
 #include <array>
 #include <cstdint>

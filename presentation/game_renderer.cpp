@@ -1,7 +1,7 @@
 #include "presentation/game_renderer.h"
 
 #include "platform/graphics/drawing_context.h"
-#include "platform/window_surface.h"
+#include "platform/windows/window_surface.h"
 #include "presentation/back_buffer.h"
 #include "presentation/tile_painter.h"
 #include "settings/game_options.h"

@@ -2,10 +2,10 @@
 // Draws the game screen from the game's record: everything is copied from the sprite sheet into the
 // back buffer and from there to the window, whole or only the well. Pixels; rectangles exclude their
 // right column and bottom row.
-#include "engine/game_view.h"
-#include "platform/geometry.h"
-#include "platform/window.h"
+#include "platform/base/geometry.h"
+#include "platform/windows/window.h"
 #include "presentation/sprite_sheet.h"
+#include "rules/game_view.h"
 
 class BackBuffer;
 struct GameOptions;

@@ -1,6 +1,6 @@
 #include "presentation/row_clear_effect.h"
 
-#include "engine/game_view.h"
+#include "rules/game_view.h"
 
 namespace {
 

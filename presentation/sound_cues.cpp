@@ -1,7 +1,7 @@
 #include "presentation/sound_cues.h"
 
-#include "platform/resources.h"
-#include "platform/window.h"
+#include "platform/base/resources.h"
+#include "platform/windows/window.h"
 
 SoundImage loadSound(std::string_view name) { return findResource(name, "WAVE"); }
 

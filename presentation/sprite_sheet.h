@@ -7,7 +7,7 @@
 //   (0, 98)-(100, 144)   the game-over banner
 //   (176, 0)-(352, 220)  the level picture
 // and nothing is copied from the rest. Rectangles exclude their right column and bottom row.
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 #include "presentation/offscreen_surface.h"
 
 #include <cstdint>

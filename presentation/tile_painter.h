@@ -3,9 +3,9 @@
 // of the target. The well cell of column c (0 to 9) and row r (0 to 19) is the 8 x 8 square with its
 // top-left pixel at (8c + 7, 8r + 7). A tile is the sheet's 8 x 8 square at (8 x colour, 8 x style);
 // colour 255 (empty) draws nothing, and a piece with shape -1 draws nothing.
-#include "engine/piece.h"
-#include "engine/playfield.h"
-#include "presentation/tile_style.h"
+#include "rules/piece.h"
+#include "rules/playfield.h"
+#include "rules/tile_style.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Resource definitions that are data structures rather than files: menus, soft-key bars, dialogs.
-#include "platform/controls.h"
-#include "platform/shell_resources.h"
+#include "platform/phone/controls/controls.h"
+#include "platform/phone/shell_resources.h"
 
 namespace {
 

@@ -7,7 +7,7 @@ ControlKeys::~ControlKeys() {
 void ControlKeys::bindAppKeys(WindowHandle window) const {
     for (uint32_t ControlKeys::*field : controlKeyFields) {
         const uint32_t key = this->*field;
-        if (key >= VK_APP1 && key <= VK_APP6) {
+        if (isAppButton(key)) {
             associateAppButton(key, window);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The key assigned to each of the five game actions.
-#include "platform/messages.h"
-#include "platform/window.h"
+#include "platform/base/messages.h"
+#include "platform/windows/window.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "settings/settings_store.h"
 
-#include "platform/messages.h"
-#include "platform/registry.h"
+#include "platform/base/messages.h"
+#include "platform/registry/registry.h"
 #include "settings/control_keys.h"
 #include "settings/game_options.h"
 #include "settings/high_score_table.h"

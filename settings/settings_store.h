@@ -16,7 +16,7 @@
 // type: a shorter value replaces only those, and a missing or longer one leaves the record as it is.
 // Saving creates the key (class "Zandrop") when it is missing; false when the key can neither be
 // opened nor created, or the value could not be stored (it may still hold for this run).
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // server over 10 s on the idle title and in a running level-1 game, peak memory and threads. A second
 // part measures the desktop host itself waiting idle with a game controller plugged in.
 //   zandrop_desktop_bench PROGRAM
-#include "platform/host/sdl_host.h"
+#include "platform/host/desktop/sdl_host.h"
 #include "tests/desktop/x_window.h"
 
 #include <SDL.h>

@@ -1,8 +1,8 @@
 #include "platform/graphics/drawing_context.h"
 
+#include "platform/base/messages.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
-#include "platform/messages.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "platform/graphics/font.h"
 
-#include "platform/text_encoding.h"
+#include "platform/base/text_encoding.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,7 +1,7 @@
 #include "platform/graphics/picture.h"
 
+#include "platform/base/resources.h"
 #include "platform/graphics/drawing_context.h"
-#include "platform/resources.h"
 
 #include <gif_lib.h>
 

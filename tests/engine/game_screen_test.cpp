@@ -1,6 +1,6 @@
 #include "tests/engine/game_fixture.h"
 
-#include "platform/soft_key_bar.h"
+#include "platform/phone/soft_key_bar.h"
 
 #include <gtest/gtest.h>
 

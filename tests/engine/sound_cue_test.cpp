@@ -1,7 +1,7 @@
 #include "tests/engine/game_fixture.h"
 
-#include "platform/resources.h"
-#include "platform/wave.h"
+#include "platform/base/resources.h"
+#include "platform/base/wave.h"
 
 #include <gtest/gtest.h>
 

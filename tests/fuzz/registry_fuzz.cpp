@@ -1,7 +1,7 @@
 // Any bytes as the registry file. Reading never changes the file; what the store then writes reads
 // back whole and holding the same; and a file that was whole keeps every value through the rewrite.
-#include "platform/messages.h"
-#include "platform/registry_store.h"
+#include "platform/base/messages.h"
+#include "platform/registry/registry_store.h"
 #include "tests/support/files.h"
 
 #include <cstdint>

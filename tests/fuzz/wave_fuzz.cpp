@@ -1,5 +1,5 @@
 // Any bytes as a wave file: either refused, or a format whose samples lie within the bytes.
-#include "platform/wave.h"
+#include "platform/base/wave.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "platform/desktop_preferences_store.h"
+#include "platform/registry/desktop_preferences_store.h"
 
-#include "platform/messages.h"
-#include "platform/registry_store.h"
+#include "platform/base/messages.h"
+#include "platform/registry/registry_store.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/host/device_watch.h"
+#include "platform/host/desktop/device_watch.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "tests/support/platform_fixture.h"
 
-#include "platform/controls.h"
-#include "platform/dialog.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/font.h"
-#include "platform/message_box.h"
-#include "platform/soft_key_bar.h"
+#include "platform/phone/controls/controls.h"
+#include "platform/phone/dialogs/dialog.h"
+#include "platform/phone/dialogs/message_box.h"
+#include "platform/phone/soft_key_bar.h"
 #include "tests/support/screenshot.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
+#include "platform/base/messages.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/font.h"
-#include "platform/messages.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>

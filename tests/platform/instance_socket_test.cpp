@@ -1,4 +1,4 @@
-#include "platform/host/instance_socket.h"
+#include "platform/host/desktop/instance_socket.h"
 #include "tests/support/files.h"
 #include "tests/support/scoped_environment.h"
 

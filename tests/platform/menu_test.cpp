@@ -1,8 +1,8 @@
 #include "tests/support/platform_fixture.h"
 
-#include "platform/menu.h"
-#include "platform/shell_look.h"
-#include "platform/soft_key_bar.h"
+#include "platform/phone/menu.h"
+#include "platform/phone/shell_look.h"
+#include "platform/phone/soft_key_bar.h"
 #include "tests/support/screenshot.h"
 
 namespace {

@@ -1,6 +1,6 @@
+#include "platform/base/resources.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/picture.h"
-#include "platform/resources.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/registry_store.h"
-#include "platform/system.h"
+#include "platform/registry/registry_store.h"
+#include "platform/system/system.h"
 #include "tests/support/files.h"
 #include "tests/support/scoped_environment.h"
 

@@ -1,6 +1,6 @@
-#include "platform/host/sdl_audio.h"
-#include "platform/resources.h"
-#include "platform/wave.h"
+#include "platform/base/resources.h"
+#include "platform/base/wave.h"
+#include "platform/host/desktop/sdl_audio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/host/sdl_host.h"
-#include "platform/host/sdl_keys.h"
+#include "platform/host/desktop/sdl_host.h"
+#include "platform/host/desktop/sdl_keys.h"
 
-#include "platform/messages.h"
-#include "platform/resources.h"
+#include "platform/base/messages.h"
+#include "platform/base/resources.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/files.h"
 #include "tests/support/scoped_environment.h"

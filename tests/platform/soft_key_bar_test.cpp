@@ -1,7 +1,7 @@
 #include "tests/support/platform_fixture.h"
 
-#include "platform/resources.h"
-#include "platform/soft_key_bar.h"
+#include "platform/base/resources.h"
+#include "platform/phone/soft_key_bar.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "tests/support/platform_fixture.h"
 
+#include "platform/base/resources.h"
 #include "platform/graphics/drawing_context.h"
-#include "platform/resources.h"
 
 #include <map>
-#include "platform/soft_key_bar.h"
-#include "platform/soft_key_bar_keys.h"
+#include "platform/phone/shell_open.h"
+#include "platform/phone/soft_key_bar.h"
 #include "tests/support/files.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "presentation/game_renderer.h"
 
+#include "platform/base/messages.h"
 #include "platform/graphics/picture.h"
-#include "platform/messages.h"
 #include "tests/presentation/render_fixture.h"
 
 #include <gtest/gtest.h>

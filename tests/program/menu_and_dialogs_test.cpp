@@ -1,11 +1,12 @@
 #include "tests/program/program_fixture.h"
 
-#include "platform/dialog.h"
-#include "platform/menu.h"
-#include "platform/soft_key_bar.h"
-#include "shell/about_dialog.h"
-#include "shell/commands.h"
-#include "shell/title_screen.h"
+#include "app/about_dialog.h"
+#include "app/commands.h"
+#include "app/title_screen.h"
+#include "platform/base/home_folder.h"
+#include "platform/phone/dialogs/dialog.h"
+#include "platform/phone/menu.h"
+#include "platform/phone/soft_key_bar.h"
 
 #include <gtest/gtest.h>
 

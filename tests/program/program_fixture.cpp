@@ -1,6 +1,6 @@
 #include "tests/program/program_fixture.h"
 
-#include "shell/title_screen.h"
+#include "app/title_screen.h"
 #include "tests/support/files.h"
 #include "tests/support/screenshot.h"
 

@@ -2,9 +2,9 @@
 // The whole program on the headless host, run through its real entry: a script of keys and taps on
 // the virtual clock, and checks that run at set times while the program waits for input, with the
 // program's objects and the shown screen at hand.
-#include "platform/host/headless_host.h"
+#include "app/program.h"
+#include "platform/host/headless/headless_host.h"
 #include "settings/high_score_table.h"
-#include "shell/program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/program/program_fixture.h"
 
-#include "shell/commands.h"
-#include "shell/title_screen.h"
+#include "app/commands.h"
+#include "app/title_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The settings file under faults: damaged and special files at start, a full disk, and kills during
 // saves. ZANDROP_KILLS sets how many kills (a few seconds' worth by default).
-#include "platform/host/headless_host.h"
-#include "platform/registry_store.h"
-#include "platform/system.h"
+#include "app/program.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/registry/registry_store.h"
+#include "platform/system/system.h"
 #include "settings/control_keys.h"
 #include "settings/game_options.h"
 #include "settings/high_score_table.h"
 #include "settings/settings_store.h"
-#include "shell/program.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>

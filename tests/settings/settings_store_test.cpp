@@ -1,6 +1,6 @@
 #include "settings/settings_store.h"
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "settings/control_keys.h"
 #include "settings/game_options.h"
 #include "settings/high_score_table.h"

@@ -2,11 +2,11 @@
 // loop with stored settings and start levels out of range, and the whole program with its menus,
 // dialogs and screens. ZANDROP_SOAK_TICKS sets the length of each (a few seconds' worth by default),
 // ZANDROP_SOAK_SEED the seed.
-#include "platform/registry.h"
-#include "platform/registry_store.h"
-#include "platform/soft_key_bar.h"
-#include "shell/commands.h"
-#include "shell/program.h"
+#include "app/commands.h"
+#include "app/program.h"
+#include "platform/phone/soft_key_bar.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_store.h"
 #include "tests/support/files.h"
 #include "tests/support/platform_fixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The centre colour of each tile of the sheet, by style (normal, bright, dark) and colour: what the
 // artwork generator must make and what the drawing must put on the screen.
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 #include <array>
 

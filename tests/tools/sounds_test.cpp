@@ -1,5 +1,5 @@
-#include "platform/resources.h"
-#include "platform/wave.h"
+#include "platform/base/resources.h"
+#include "platform/base/wave.h"
 #include "tools/sounds/generated_sound.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tools/artwork/artwork.h"
 
-#include "tools/artwork/level_pictures.h"
 #include "tools/artwork/lettering.h"
+#include "tools/artwork/level_pictures.h"
 #include "tools/artwork/picture_files.h"
 #include "tools/artwork/quantiser.h"
 #include "tools/artwork/small_pictures.h"

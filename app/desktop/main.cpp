@@ -1,0 +1,36 @@
+#include "app/program.h"
+#include "platform/base/resources.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/picture.h"
+#include "platform/host/desktop/sdl_host.h"
+#include "platform/registry/desktop_preferences_store.h"
+#include "platform/registry/registry_store.h"
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int32_t windowIconSide = 32;
+
+} // namespace
+
+int main() {
+    SdlHost::prepareEnvironment();
+    // The font lookup's first start takes about as long as the desktop window takes to open: both at once.
+    std::jthread fontLookup(prepareFontLookup);
+    const std::filesystem::path registryFile = defaultRegistryPath();
+    const std::vector<uint32_t> icon = iconPixels(findResource(programIconResource, "ICON"), windowIconSide);
+    SdlHost host;
+    std::string error;
+    if (!host.open(loadDesktopPreferences(registryFile), {icon, windowIconSide, windowIconSide}, error)) {
+        std::fprintf(stderr, "zandrop: %s. Without a desktop, run it on a virtual one: xvfb-run make run\n",
+                     error.c_str());
+        return 1;
+    }
+    const int code = runProgram(host, registryFile);
+    saveDesktopPreferences(registryFile, host.preferences());
+    return code;
+}

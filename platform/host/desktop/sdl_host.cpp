@@ -1,0 +1,404 @@
+#include "platform/host/desktop/sdl_host.h"
+
+#include "platform/host/desktop/sdl_keys.h"
+#include "platform/host/desktop/sdl_user_event.h"
+
+#include <spawn.h>
+#include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int32_t defaultScale = 3;
+constexpr int32_t largestWindowSide = 16384;
+
+int32_t floorDivide(int32_t value, int32_t divisor) {
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+// The shorter of two waits, -1 standing for none.
+int32_t shorterWait(int32_t a, int32_t b) {
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return std::min(a, b);
+}
+
+// Where libX11 may keep the locale's compose table compiled, so that X's input method need not read
+// the whole text of it (some 10 ms) at every start; empty where the user chose a place or there is
+// none. (libX11 keeps none for root, whatever it is told.)
+std::string composeCacheFolder() {
+    if (SDL_getenv("XCOMPOSECACHE"))
+        return {};
+    std::filesystem::path base;
+    const char* cacheHome = SDL_getenv("XDG_CACHE_HOME");
+    const char* home = SDL_getenv("HOME");
+    if (cacheHome && std::filesystem::path(cacheHome).is_absolute())
+        base = cacheHome;
+    else if (home && *home)
+        base = std::filesystem::path(home) / ".cache";
+    else
+        return {};
+    const std::filesystem::path folder = base / "zandrop" / "compose";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return error ? std::string() : folder.string();
+}
+
+// Whether a session bus is announced, in the environment or as the user's bus socket.
+bool sessionBusAnnounced() {
+    if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return runtime && std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+}
+
+// The settings prepareEnvironment made ("NAME="), kept from the programs the host starts.
+std::vector<std::string> settingsMade;
+
+void makeSetting(const char* name, const std::string& value) {
+    if (setenv(name, value.c_str(), 1) == 0)
+        settingsMade.push_back(std::string(name) + "=");
+}
+
+} // namespace
+
+void SdlHost::prepareEnvironment() {
+    settingsMade.clear();
+    const std::string composeCache = composeCacheFolder();
+    if (!composeCache.empty())
+        makeSetting("XCOMPOSECACHE", composeCache);
+    // SDL asks for the session bus at its start, and without one announced libdbus would start one
+    // for the display: it forks the program, while other threads of it may hold locks the child then
+    // waits on for ever, and leaves a daemon behind. An address of no known kind connects to nothing.
+    if (!sessionBusAnnounced())
+        makeSetting("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+SdlHost::~SdlHost() {
+    if (m_frameSurface)
+        SDL_FreeSurface(m_frameSurface);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+}
+
+bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error) {
+    // Left to itself SDL falls back to an invisible off-screen driver: a window nobody can see is
+    // no window. A driver asked for by name (the tests' dummy one) is taken as asked.
+    bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") && *SDL_getenv("SDL_VIDEODRIVER");
+    if (!driverChosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        error = "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+    // A small picture blown up in whole pixels needs no GPU; SDL would otherwise try OpenGL first,
+    // which without one is a CPU rasterizer with dozens of threads.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a display (") + SDL_GetError() + ")";
+        return false;
+    }
+    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        error = "cannot open a display (only SDL's " + std::string(driver) + " driver is available)";
+        return false;
+    }
+    m_preferences = preferences;
+    int32_t width = preferences.windowWidth;
+    int32_t height = preferences.windowHeight;
+    if (width <= 0 || height <= 0) {
+        width = screenWidth * defaultScale;
+        height = screenHeight * defaultScale;
+    }
+    width = std::clamp(width, screenWidth, largestWindowSide);
+    height = std::clamp(height, screenHeight, largestWindowSide);
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    if (preferences.fullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_window = SDL_CreateWindow("Zandrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!m_window) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m_window, screenWidth, screenHeight);
+    if (!icon.pixels.empty() && icon.pixels.size() == static_cast<size_t>(icon.width) * icon.height) {
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.pixels.data()), icon.width,
+                                                                  icon.height, 32, icon.width * 4,
+                                                                  SDL_PIXELFORMAT_ARGB8888);
+        if (picture) {
+            SDL_SetWindowIcon(m_window, picture);
+            SDL_FreeSurface(picture);
+        }
+    }
+    m_frame.assign(static_cast<size_t>(screenWidth * screenHeight), Colour{}.toPixel());
+    // Opened pages and mail programs are reaped by the system, not left behind as zombies.
+    signal(SIGCHLD, SIG_IGN);
+    return true;
+}
+
+bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        if (!m_pending.empty()) {
+            event = m_pending.pop();
+            return true;
+        }
+        uint32_t now = SDL_GetTicks();
+        int32_t left = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - static_cast<int32_t>(now - start));
+        // Finding the controllers takes a while: not before the first frame is out.
+        if (m_windowShown && !m_gamepadsTried) {
+            m_gamepadsTried = true;
+            m_gamepads.open();
+        }
+        if (m_gamepads.worthALook(now)) {
+            m_gamepads.look(now, m_pending);
+            if (!m_pending.empty()) {
+                showPointer(false);
+                continue;
+            }
+        }
+        int32_t wait = shorterWait(left, m_gamepads.nextLookIn(now));
+        // No sound device runs once the last sound is out: at once in a program with nothing to do,
+        // after a quiet while in one that ticks (SDL's paused device goes on waking 100 times a second).
+        if (m_audio.isOpen()) {
+            const int32_t sounding = m_audio.soundingFor();
+            if (sounding > 0)
+                m_quietFrom = now + static_cast<uint32_t>(sounding);
+            const int32_t quietFor = sounding > 0 ? 0 : static_cast<int32_t>(now - m_quietFrom);
+            const int32_t keepFor = timeoutMs < 0 ? 0 : quietBeforeClosingMs;
+            if (sounding == 0 && quietFor >= keepFor)
+                m_audio.close();
+            else
+                wait = shorterWait(wait, sounding > 0 ? sounding : keepFor - quietFor);
+        }
+        SDL_Event sdlEvent;
+        int got = 0;
+        if (wait == 0 && pumpedJustNow()) {
+            // The program asks several times in one turn of its loop; what the desktop sent since the
+            // last look comes with the next wait, which looks at once.
+            got = SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+        } else {
+            if (wait < 0)
+                got = SDL_WaitEvent(&sdlEvent);
+            else if (wait == 0)
+                got = SDL_PollEvent(&sdlEvent);
+            else
+                got = SDL_WaitEventTimeout(&sdlEvent, wait);
+            m_lastPump = SDL_GetPerformanceCounter();
+        }
+        if (got) {
+            handleDesktopEvent(sdlEvent);
+            if (sdlEvent.type == m_raiseEvent)
+                m_pending.push({InputEvent::Kind::PeerRaise});
+            translateEvent(sdlEvent, m_pending);
+        } else if (left == 0) {
+            return false;
+        }
+    }
+}
+
+bool SdlHost::pumpedJustNow() const {
+    return SDL_GetPerformanceCounter() - m_lastPump < SDL_GetPerformanceFrequency() / 1000;
+}
+
+void SdlHost::handleDesktopEvent(SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        showPointer(false);
+        if (event.key.repeat)
+            break;
+        switch (desktopCommandFor(event.key)) {
+        case DesktopCommand::ToggleFullScreen:
+            toggleFullScreen();
+            break;
+        case DesktopCommand::ToggleMute:
+            m_preferences.muted = !m_preferences.muted;
+            m_audio.setMuted(m_preferences.muted);
+            break;
+        case DesktopCommand::None:
+            break;
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        showPointer(true);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        // From desktop pixels to the screen's.
+        Layout l = layout();
+        event.button.x = floorDivide(event.button.x - l.left, l.scale);
+        event.button.y = floorDivide(event.button.y - l.top, l.scale);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            rememberWindowSize();
+            m_clearBorders = true;
+            present({});
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (m_windowShown)
+                SDL_UpdateWindowSurface(m_window);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_gamepads.forgetHeld();
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlHost::toggleFullScreen() {
+    if (m_switchedFullScreen && SDL_GetTicks() - m_lastFullScreenSwitch < fullScreenSwitchMs)
+        return;
+    bool full = !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m_preferences.fullScreen = full;
+    // Counted from when the switch is done: it may itself take a while.
+    m_switchedFullScreen = true;
+    m_lastFullScreenSwitch = SDL_GetTicks();
+    m_clearBorders = true;
+    present({});
+}
+
+void SdlHost::rememberWindowSize() {
+    // Sizes that come in while a full-screen switch settles are the switch's, not the player's.
+    constexpr uint32_t switchSettlesMs = 1000;
+    if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED) ||
+        (m_switchedFullScreen && SDL_GetTicks() - m_lastFullScreenSwitch < switchSettlesMs))
+        return;
+    SDL_GetWindowSize(m_window, &m_preferences.windowWidth, &m_preferences.windowHeight);
+}
+
+void SdlHost::showPointer(bool shown) {
+    if (shown == m_pointerShown)
+        return;
+    m_pointerShown = shown;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+SdlHost::Layout SdlHost::layout() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    Layout l;
+    l.scale = std::max(1, std::min(width / screenWidth, height / screenHeight));
+    l.left = (width - screenWidth * l.scale) / 2;
+    l.top = (height - screenHeight * l.scale) / 2;
+    return l;
+}
+
+void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed) {
+    if (pixels.size() != m_frame.size())
+        return;
+    Rect area = changed.intersected({0, 0, screenWidth, screenHeight});
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const size_t row = static_cast<size_t>(y) * screenWidth;
+        std::copy(pixels.begin() + row + area.left, pixels.begin() + row + area.right, m_frame.begin() + row + area.left);
+    }
+    if (!m_windowShown) {
+        SDL_ShowWindow(m_window);
+        m_windowShown = true;
+        m_clearBorders = true;
+    }
+    present(area);
+}
+
+void SdlHost::present(const Rect& changed) {
+    if (!m_windowShown)
+        return;
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface)
+        return;
+    if (!m_frameSurface) {
+        // In the window's own layout when it is ours (0xXXRRGGBB), so the copy is a plain one.
+        uint32_t format = surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                             : SDL_PIXELFORMAT_ARGB8888;
+        m_frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(m_frame.data(), screenWidth, screenHeight, 32,
+                                                            screenWidth * static_cast<int>(sizeof(Pixel)), format);
+        if (!m_frameSurface)
+            return;
+        SDL_SetSurfaceBlendMode(m_frameSurface, SDL_BLENDMODE_NONE);
+    }
+    Rect area = changed;
+    if (m_clearBorders) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        area = {0, 0, screenWidth, screenHeight};
+    }
+    if (area.isEmpty())
+        return;
+    Layout l = layout();
+    SDL_Rect from{area.left, area.top, area.width(), area.height()};
+    SDL_Rect to{l.left + area.left * l.scale, l.top + area.top * l.scale, area.width() * l.scale,
+                area.height() * l.scale};
+    SDL_BlitScaled(m_frameSurface, &from, surface, &to);
+    if (m_clearBorders)
+        SDL_UpdateWindowSurface(m_window);
+    else
+        SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
+    m_clearBorders = false;
+}
+
+void SdlHost::raiseWindow() {
+    if (m_window)
+        SDL_RaiseWindow(m_window);
+}
+
+void SdlHost::playSound(std::span<const unsigned char> wave, std::string_view, bool wait) {
+    if (m_preferences.muted)
+        return;
+    if (!m_audio.isOpen() && !m_audioTried) {
+        // A device that cannot be had is not asked for again at every sound.
+        m_audioTried = !m_audio.open();
+    }
+    m_audio.play(wave, wait);
+    m_quietFrom = SDL_GetTicks();
+}
+
+void SdlHost::openTarget(std::string_view target, std::string_view workingFolder) {
+    // The target goes to xdg-open as one argument, never through a shell, in a session of its own.
+    std::string argument(target);
+    char program[] = "xdg-open";
+    char* argv[] = {program, argument.data(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string folder(workingFolder);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> environment;
+    for (char** setting = environ; *setting; ++setting) {
+        const std::string_view entry(*setting);
+        if (std::none_of(settingsMade.begin(), settingsMade.end(),
+                         [&](const std::string& made) { return entry.starts_with(made); }))
+            environment.push_back(*setting);
+    }
+    environment.push_back(nullptr);
+    pid_t child = 0;
+    posix_spawnp(&child, program, &actions, &attributes, argv, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+}
+
+bool SdlHost::listenAsPeer(std::string_view name) {
+    if (m_raiseEvent == static_cast<uint32_t>(-1))
+        m_raiseEvent = SDL_RegisterEvents(1);
+    if (m_raiseEvent == static_cast<uint32_t>(-1))
+        return false;
+    uint32_t type = m_raiseEvent;
+    return m_instance.listen(name, [type] { pushUserEvent(type); });
+}

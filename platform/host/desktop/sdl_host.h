@@ -1,0 +1,100 @@
+#pragma once
+// The desktop host: one SDL window titled "Zandrop" showing the device screen at the largest whole
+// scale that fits, black around it, drawn in software through the window's own surface; the
+// keyboard, the mouse and game controllers as the handheld's keys and screen; SDL audio for the
+// sounds, opened at the first one.
+#include "platform/base/desktop_preferences.h"
+#include "platform/base/host.h"
+#include "platform/host/desktop/input_queue.h"
+#include "platform/host/desktop/instance_socket.h"
+#include "platform/host/desktop/sdl_audio.h"
+#include "platform/host/desktop/sdl_gamepads.h"
+
+#include <SDL.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+// A picture for the window's title bar and task switcher: `width` x `height` pixels 0xAARRGGBB.
+struct WindowIcon {
+    std::span<const uint32_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class SdlHost : public Host {
+public:
+    // A full-screen switch that comes sooner than this after the last is ignored: without a window
+    // manager each one blocks until X gives up waiting.
+    static constexpr uint32_t fullScreenSwitchMs = 250;
+    // The sound device is let go of once no sound has played for this long.
+    static constexpr int32_t quietBeforeClosingMs = 2000;
+
+    SdlHost() = default;
+    ~SdlHost() override;
+
+    // Tells the desktop's libraries what they read from the environment when a host opens: where
+    // libX11 may keep the locale's compose table compiled, and that there is no session bus to be
+    // started when none is announced. It changes the environment, so it comes before the program
+    // starts any thread; programs the host starts are not told.
+    static void prepareEnvironment();
+
+    // False, with a one-line reason in `error`, when no display can be opened. The window appears
+    // with the first frame.
+    bool open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error);
+    // The preferences as the player has left them.
+    const DesktopPreferences& preferences() const { return m_preferences; }
+
+    uint32_t now() override { return SDL_GetTicks(); }
+    bool waitEvent(int32_t timeoutMs, InputEvent& event) override;
+    void showFramebuffer(std::span<const Pixel> pixels, const Rect& changed) override;
+    void raiseWindow() override;
+    void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
+    void openTarget(std::string_view target, std::string_view workingFolder) override;
+    bool listenAsPeer(std::string_view name) override;
+    bool peerRunning(std::string_view name) override { return InstanceSocket::running(name); }
+    bool raisePeer(std::string_view name) override { return InstanceSocket::raise(name); }
+
+private:
+    // Where the screen lies in the window: whole multiples of its pixels, centred.
+    struct Layout {
+        int32_t scale = 1;
+        int32_t left = 0;
+        int32_t top = 0;
+    };
+
+    // Whether SDL read what the desktop sent less than a millisecond ago: each read costs a few system
+    // calls to the X server's connection.
+    bool pumpedJustNow() const;
+    void handleDesktopEvent(SDL_Event& event);
+    void toggleFullScreen();
+    void rememberWindowSize();
+    void showPointer(bool shown);
+    Layout layout() const;
+    void present(const Rect& changed);
+
+    // Declared first so that SDL shuts down after everything below has let go of it.
+    struct SdlSession {
+        ~SdlSession() { SDL_Quit(); }
+    } m_session;
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_frameSurface = nullptr;
+    SdlAudio m_audio;
+    bool m_audioTried = false;
+    uint32_t m_quietFrom = 0;
+    uint64_t m_lastPump = 0;
+    SdlGamepads m_gamepads;
+    bool m_gamepadsTried = false;
+    DesktopPreferences m_preferences;
+    std::vector<Pixel> m_frame;
+    InputQueue m_pending;
+    bool m_windowShown = false;
+    bool m_clearBorders = true;
+    bool m_pointerShown = true;
+    bool m_switchedFullScreen = false;
+    uint32_t m_lastFullScreenSwitch = 0;
+    // Raise requests of later starts arrive from the socket's thread as this SDL event.
+    uint32_t m_raiseEvent = static_cast<uint32_t>(-1);
+    InstanceSocket m_instance;
+};

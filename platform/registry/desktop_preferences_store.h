@@ -1,0 +1,11 @@
+#pragma once
+// The desktop host's preferences in the registry file, under the handheld's own key beside the
+// game's: read before the run, written after it.
+#include "platform/base/desktop_preferences.h"
+
+#include <filesystem>
+
+// Defaults for whatever is missing or not of the stored size.
+DesktopPreferences loadDesktopPreferences(const std::filesystem::path& registryFile);
+// Writes only what differs from the file, so an unchanged run leaves the file alone.
+void saveDesktopPreferences(const std::filesystem::path& registryFile, const DesktopPreferences& preferences);

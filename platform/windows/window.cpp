@@ -1,0 +1,133 @@
+#include "platform/windows/window.h"
+
+#include "platform/base/resources.h"
+#include "platform/windows/window_manager.h"
+
+namespace {
+
+WindowManager& windows() { return WindowManager::current(); }
+
+} // namespace
+
+bool registerClass(const WindowClass& windowClass) { return windows().registerClass(windowClass); }
+
+WindowHandle createWindow(uint32_t exStyle, std::string_view className, std::string_view title, uint32_t style,
+                          int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle owner, int32_t childId,
+                          intptr_t creationData) {
+    Rect rect{0, 0, screenWidth, mainScreenHeight};
+    if (x != CW_USEDEFAULT && y != CW_USEDEFAULT && width != CW_USEDEFAULT && height != CW_USEDEFAULT)
+        rect = {x, y, x + width, y + height};
+    return windows().createWindow(exStyle, className, title, style, rect, owner, childId, creationData);
+}
+
+bool destroyWindow(WindowHandle window) { return windows().destroyWindow(window); }
+bool isWindow(WindowHandle window) { return windows().isWindow(window); }
+WindowHandle findWindow(std::string_view className, std::string_view title) {
+    return windows().findWindow(className, title);
+}
+WindowHandle findOwnedWindow(WindowHandle owner, std::string_view className) {
+    return windows().findOwnedWindow(owner, className);
+}
+std::string_view windowClassName(WindowHandle window) { return windows().className(window); }
+bool bringToFront(WindowHandle window) { return windows().bringToFront(window); }
+bool showWindow(WindowHandle window, int32_t showCode) { return windows().showWindow(window, showCode != SW_HIDE); }
+bool isWindowVisible(WindowHandle window) { return windows().isVisible(window); }
+void updateWindow(WindowHandle window) { windows().updateWindow(window); }
+WindowHandle ownerOf(WindowHandle window) { return windows().ownerOf(window); }
+Rect windowRect(WindowHandle window) { return windows().windowRect(window); }
+Rect clientRect(WindowHandle window) {
+    Rect r = windows().windowRect(window);
+    return {0, 0, r.width(), r.height()};
+}
+bool moveWindow(WindowHandle window, const Rect& rect) { return windows().moveWindow(window, rect); }
+void setWindowData(WindowHandle window, intptr_t data) { windows().setData(window, data); }
+intptr_t windowData(WindowHandle window) { return windows().data(window); }
+bool setWindowText(WindowHandle window, std::string_view text) { return windows().setText(window, text); }
+std::string_view windowText(WindowHandle window) { return windows().text(window); }
+uint32_t windowStyle(WindowHandle window) { return windows().style(window); }
+uint32_t windowExStyle(WindowHandle window) { return windows().exStyle(window); }
+int32_t childId(WindowHandle window) { return windows().childId(window); }
+WindowHandle childById(WindowHandle parent, int32_t id) { return windows().childById(parent, id); }
+WindowHandle nextChild(WindowHandle parent, WindowHandle child) { return windows().nextChild(parent, child); }
+void setWindowFont(WindowHandle window, Font* font) { windows().setFont(window, font); }
+Font* windowFont(WindowHandle window) { return windows().font(window); }
+bool enableWindow(WindowHandle window, bool enable) { return windows().enable(window, enable); }
+bool isWindowEnabled(WindowHandle window) { return windows().isEnabled(window); }
+
+int32_t defaultWindowProcedure(WindowHandle window, uint32_t message, uint32_t, int32_t) {
+    switch (message) {
+    case WM_CLOSE:
+        destroyWindow(window);
+        return 0;
+    case WM_PAINT:
+        endPaint(window, beginPaint(window));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool postMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
+    return windows().postMessage(window, message, wParam, lParam);
+}
+int32_t sendMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
+    return windows().sendMessage(window, message, wParam, lParam);
+}
+int32_t getMessage(Message& message) { return windows().getMessage(message); }
+void translateMessage(const Message&) {}
+int32_t dispatchMessage(const Message& message) { return windows().dispatchMessage(message); }
+void postQuitMessage(int32_t code) { windows().postQuitMessage(code); }
+
+bool runModalLoop(const std::function<bool()>& finished,
+                  const std::function<bool(const Message&)>& intercept) {
+    Message message;
+    while (!finished()) {
+        if (getMessage(message) == 0) {
+            postQuitMessage(static_cast<int32_t>(message.wParam));
+            return false;
+        }
+        if (intercept && intercept(message))
+            continue;
+        translateMessage(message);
+        dispatchMessage(message);
+    }
+    return true;
+}
+
+void invalidate(WindowHandle window, bool erase) { windows().invalidate(window, erase); }
+DrawingContext* beginPaint(WindowHandle window) { return windows().beginPaint(window); }
+void endPaint(WindowHandle, DrawingContext* context) { windows().releaseContext(context); }
+DrawingContext* windowContext(WindowHandle window) { return windows().windowContext(window); }
+void releaseWindowContext(WindowHandle, DrawingContext* context) { windows().releaseContext(context); }
+Surface framebuffer() { return windows().framebuffer(); }
+
+WindowHandle activeWindow() { return windows().activeWindow(); }
+WindowHandle focusWindow() { return windows().focusWindow(); }
+WindowHandle setFocus(WindowHandle window) { return windows().setFocus(window); }
+void setCaptureWindow(WindowHandle window) { windows().setCapture(window); }
+
+bool isKeyHeld(uint32_t key) { return windows().isKeyHeld(key); }
+bool associateAppButton(uint32_t key, WindowHandle window) { return windows().associateAppButton(key, window); }
+void associateAllAppButtons(WindowHandle window) {
+    for (uint32_t key = VK_APP1; key <= VK_APP6; ++key)
+        associateAppButton(key, window);
+}
+WindowHandle appButtonOwner(uint32_t key) { return windows().appButtonOwner(key); }
+
+bool setTimer(WindowHandle window, uint32_t id, uint32_t periodMs) { return windows().setTimer(window, id, periodMs); }
+bool killTimer(WindowHandle window, uint32_t id) { return windows().killTimer(window, id); }
+
+uint32_t tickCount() { return windows().host().now(); }
+
+void playWave(std::span<const unsigned char> wave, bool wait) {
+    if (wave.empty())
+        return;
+    // A sound that holds the program is heard with the picture it belongs to.
+    if (wait)
+        windows().presentIfChanged();
+    windows().host().playSound(wave, resourceNameOf(wave.data()), wait);
+}
+
+KeyFilter setKeyFilter(KeyFilter filter) { return windows().setKeyFilter(filter); }
+void setStripColour(Colour colour) { windows().setStripColour(colour); }
+WindowHandle topWindow() { return windows().topWindow(); }
