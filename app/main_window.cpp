@@ -185,7 +185,7 @@ void MainWindow::enterTitle() {
     m_objects.gameScreen.onDeactivate();
     m_objects.buttonAssignScreen.onDeactivate();
     m_objects.titleScreen.enter(m_window, backBufferSurface());
-    invalidate(m_window, false);
+    invalidate(m_window, notErasing);
 }
 
 void MainWindow::enterButtonAssign() {
@@ -196,13 +196,13 @@ void MainWindow::enterButtonAssign() {
     if (m_previousScreen == gameScreenId)
         m_objects.gameScreen.pause();
     m_objects.buttonAssignScreen.enter(m_window, backBufferSurface());
-    invalidate(m_window, true);
+    invalidate(m_window, erasing);
 }
 
 void MainWindow::leaveButtonAssign() {
     if (m_previousScreen == gameScreenId) {
         m_activeScreen = gameScreenId;
-        invalidate(m_window, true);
+        invalidate(m_window, erasing);
     } else {
         enterTitle();
     }
@@ -218,5 +218,5 @@ void MainWindow::startGame(int32_t junkRowCount, int32_t startLevel) {
     m_objects.buttonAssignScreen.onDeactivate();
     m_gameFinishTaken = false;
     m_objects.gameScreen.newGame(m_window, backBufferSurface(), junkRowCount, startLevel);
-    invalidate(m_window, false);
+    invalidate(m_window, notErasing);
 }

@@ -84,7 +84,7 @@ int32_t TitleScreen::handleMessage(uint32_t message, uint32_t wParam, int32_t lP
             break;
         }
         // Heard after a start, as the game begins.
-        playSound(m_dropSound, false);
+        playSound(m_dropSound, inTheBackground);
         break;
     case WM_LBUTTONDOWN:
         selectAt(lParam);

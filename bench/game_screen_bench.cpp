@@ -48,7 +48,7 @@ struct GameOnHandheld {
                 position.playfield.setCell(column, row, static_cast<TileColour>((row + column) % 8));
         }
         position.score = 123456;
-        renderer.redraw(position, nullptr, true, false, -1);
+        renderer.redraw(position, nullptr, toWindow, wholeScreen, noRowLeftOut);
     }
     ~GameOnHandheld() {
         game.onDeactivate();
@@ -67,14 +67,14 @@ struct GameOnHandheld {
 void wellOnlyRedraw(benchmark::State& state) {
     GameOnHandheld g(1);
     for (auto _ : state)
-        g.renderer.redraw(g.position, nullptr, true, true, -1);
+        g.renderer.redraw(g.position, nullptr, toWindow, wellArea, noRowLeftOut);
 }
 BENCHMARK(wellOnlyRedraw);
 
 void fullRedraw(benchmark::State& state) {
     GameOnHandheld g(1);
     for (auto _ : state)
-        g.renderer.redraw(g.position, nullptr, true, false, -1);
+        g.renderer.redraw(g.position, nullptr, toWindow, wholeScreen, noRowLeftOut);
 }
 BENCHMARK(fullRedraw);
 
@@ -85,12 +85,12 @@ void rowClearFrame(benchmark::State& state) {
     GameRenderer& view = g.renderer;
     const Playfield& playfield = g.position.playfield;
     for (auto _ : state) {
-        view.redraw(g.position, nullptr, false, false, 19);
+        view.redraw(g.position, nullptr, bufferOnly, wholeScreen, 19);
         if (scatter)
             view.drawShrunkRowScattered(playfield, 19, 42, 76, TileStyle::Bright);
         else
             view.drawShrunkRow(playfield, 19, 17, 0, 80, TileStyle::Normal);
-        view.present(nullptr, false);
+        view.present(nullptr, wholeScreen);
     }
 }
 BENCHMARK(rowClearFrame)->Arg(0)->Arg(1);
@@ -114,9 +114,9 @@ void gameOverFrame(benchmark::State& state) {
         effect = startEffect;
         game = start;
         DrawingContext* context = windowContext(g.window);
-        g.renderer.redraw(game, context, false, false, -1);
+        g.renderer.redraw(game, context, bufferOnly, wholeScreen, noRowLeftOut);
         effect.step(g.renderer, game.playfield, game.hiddenRows);
-        g.renderer.present(context, false);
+        g.renderer.present(context, wholeScreen);
         releaseWindowContext(g.window, context);
     }
 }

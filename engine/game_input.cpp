@@ -92,12 +92,12 @@ void GameScreen::onKeyDown(uint32_t key, bool repeated) {
             full = gravityStep();
             m_game.lastDropTime = tickCount();
         }
-        redraw(nullptr, true, !full, -1);
+        redraw(nullptr, toWindow, !full, noRowLeftOut);
         return;
     } else {
         return;
     }
-    redraw(nullptr, true, true, -1);
+    redraw(nullptr, toWindow, wellArea, noRowLeftOut);
 }
 
 void GameScreen::performAction(PieceAction action) {

@@ -98,7 +98,9 @@ void GameScreen::onTimer(uint32_t timerId) {
         tick();
 }
 
-void GameScreen::onPaint(DrawingContext* paintSurface) { redraw(paintSurface, true, false, -1); }
+void GameScreen::onPaint(DrawingContext* paintSurface) {
+    redraw(paintSurface, toWindow, wholeScreen, noRowLeftOut);
+}
 
 void GameScreen::redraw(DrawingContext* target, bool copyToWindow, bool wellOnly, int32_t skipRow) {
     m_view.redraw(m_game, target, copyToWindow, wellOnly, skipRow);
@@ -109,7 +111,7 @@ void GameScreen::tick() {
     bool wellOnly = false;
     if (m_game.delayTicks > 0) {
         --m_game.delayTicks;
-        redraw(nullptr, true, true, -1);
+        redraw(nullptr, toWindow, wellArea, noRowLeftOut);
         return;
     }
     if (m_game.lockGraceTicks > 0)
@@ -123,7 +125,7 @@ void GameScreen::tick() {
             m_game.delayTicks = entryDelayTicks;
         } else {
             m_game.state = GameState::GameOver;
-            playCue(SoundCue::sndLose, true);
+            playCue(SoundCue::sndLose, toItsEnd);
             m_gameOverEffect.reset(m_game.level);
         }
         break;
@@ -151,7 +153,7 @@ void GameScreen::tick() {
     if (!goOn)
         return;
     ++m_game.gravityTicks;
-    redraw(nullptr, true, wellOnly, -1);
+    redraw(nullptr, toWindow, wellOnly, noRowLeftOut);
 }
 
 bool GameScreen::clearingRowTick() {
@@ -162,7 +164,7 @@ bool GameScreen::clearingRowTick() {
             return true;
         }
         const bool fourthRow = m_game.chain == 3;
-        playCue(fourthRow ? SoundCue::sndZandrop : SoundCue::sndPop, false);
+        playCue(fourthRow ? SoundCue::sndZandrop : SoundCue::sndPop, inTheBackground);
         m_rowClearEffect.reset(new (std::nothrow) RowClearEffect(row, fourthRow));
         if (!m_rowClearEffect)
             return true;
@@ -171,14 +173,14 @@ bool GameScreen::clearingRowTick() {
         ++m_game.lines;
         ++m_game.chain;
         m_game.score += m_game.chain * m_game.level * 10;
-        redraw(nullptr, true, false, m_rowClearEffect->row);
+        redraw(nullptr, toWindow, wholeScreen, m_rowClearEffect->row);
         m_rowClearEffect.reset();
         m_game.state = GameState::RemovingRow;
         return false;
     }
-    redraw(nullptr, false, false, m_rowClearEffect->row);
+    redraw(nullptr, bufferOnly, wholeScreen, m_rowClearEffect->row);
     m_rowClearEffect->drawStep(m_view, m_game.playfield);
-    m_view.present(nullptr, false);
+    m_view.present(nullptr, wholeScreen);
     return false;
 }
 
@@ -195,7 +197,7 @@ bool GameScreen::removingRowTick() {
     m_game.level = oldLevel + 1;
     m_game.score += 25 * oldLevel;
     if (m_gameOptions.changeBackgrounds && m_view.chooseLevelBackground(m_game.level))
-        playCue(SoundCue::sndLevel, true);
+        playCue(SoundCue::sndLevel, toItsEnd);
     m_game.gravityInterval = gravityFor(m_game.level);
     return false;
 }
@@ -206,7 +208,7 @@ bool GameScreen::collapsingRowsTick() {
         return true;
     }
     m_game.state = GameState::ClearingRow;
-    redraw(nullptr, true, false, -1);
+    redraw(nullptr, toWindow, wholeScreen, noRowLeftOut);
     return false;
 }
 
@@ -219,12 +221,12 @@ bool GameScreen::gameOverTick() {
     // The window's surface goes back before the cue plays.
     {
         const WindowSurface context(window, nullptr);
-        redraw(context.get(), false, false, -1);
+        redraw(context.get(), bufferOnly, wholeScreen, noRowLeftOut);
         bounce = m_gameOverEffect.step(m_view, m_game.playfield, m_game.hiddenRows);
-        m_view.present(context.get(), false);
+        m_view.present(context.get(), wholeScreen);
     }
     if (bounce)
-        playCue(SoundCue::sndBounce, false);
+        playCue(SoundCue::sndBounce, inTheBackground);
     return false;
 }
 
@@ -261,8 +263,8 @@ bool GameScreen::hardDrop() {
     if (m_game.current.shape == -1)
         return false;
     while (m_game.current.stepDown(m_game.playfield))
-        redraw(nullptr, true, true, -1);
-    playCue(SoundCue::sndDrop, false);
+        redraw(nullptr, toWindow, wellArea, noRowLeftOut);
+    playCue(SoundCue::sndDrop, inTheBackground);
     lockPiece();
     const bool full = m_game.playfield.lowestFullRow() >= 0;
     m_game.lockGraceTicks = 0;
@@ -321,8 +323,8 @@ void GameScreen::pieceFinished() {
         return;
     m_game.playfield.shiftRowsUp();
     m_game.playfield.addJunkRows(1);
-    redraw(nullptr, true, true, -1);
-    playCue(SoundCue::sndJunk, true);
+    redraw(nullptr, toWindow, wellArea, noRowLeftOut);
+    playCue(SoundCue::sndJunk, toItsEnd);
     m_game.delayTicks = junkDelayTicks;
 }
 
@@ -333,7 +335,7 @@ void GameScreen::pause() {
     m_game.playfield.cells.fill(junkColour);
     killTimer(window, gameTimerId);
     m_game.paused = 1;
-    redraw(nullptr, true, false, -1);
+    redraw(nullptr, toWindow, wholeScreen, noRowLeftOut);
     setSoftKeyTextFromString(pauseCommand, unpauseTextString);
 }
 
@@ -344,7 +346,7 @@ void GameScreen::unpause() {
     setSoftKeyTextFromString(pauseCommand, pauseTextString);
     m_game.playfield.cells = m_game.pausedCells;
     m_game.paused = 0;
-    redraw(nullptr, true, false, -1);
+    redraw(nullptr, toWindow, wholeScreen, noRowLeftOut);
     setTimer(window, gameTimerId, gameTimerPeriodMs);
 }
 

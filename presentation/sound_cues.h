@@ -19,3 +19,6 @@ constexpr std::array<std::string_view, soundCueCount> soundCueNames = {
 SoundImage loadSound(std::string_view name);
 // With `wait`, returns only when the sound has ended. An empty image plays nothing.
 void playSound(SoundImage image, bool wait);
+// The `wait` of playSound by name.
+constexpr bool toItsEnd = true;
+constexpr bool inTheBackground = false;

@@ -8,6 +8,13 @@
 
 class DrawingContext;
 
+// The arguments of redraw and present by name, so that a call says what it draws and where.
+constexpr bool toWindow = true;    // copyToWindow: finish by copying to the window
+constexpr bool bufferOnly = false; // copyToWindow: compose in the back buffer alone
+constexpr bool wellArea = true;    // wellOnly: the well alone
+constexpr bool wholeScreen = false;
+constexpr int32_t noRowLeftOut = -1;
+
 class GameView {
 public:
     // Composes the game screen in the back buffer: with no target the window's own context is used;

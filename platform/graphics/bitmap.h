@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/graphics/surface.h"
+#include "platform/graphics/pixel_view.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ public:
     int32_t height() const { return m_height; }
     // A view of the pixels, writable although the bitmap is const: the view stays valid while the
     // bitmap lives and is not assigned to. Null for a null bitmap.
-    Surface surface() const { return {m_pixels.get(), m_width, m_height, m_width}; }
+    PixelView view() const { return {m_pixels.get(), m_width, m_height, m_width}; }
 
 private:
     std::unique_ptr<Pixel[]> m_pixels;

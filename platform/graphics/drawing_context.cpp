@@ -33,8 +33,8 @@ void DrawingContext::removeClip() {
 
 DrawingContext::Target DrawingContext::target() const {
     if (m_bitmap) {
-        Surface surface = m_bitmap->surface();
-        return {surface, {0, 0}, surface.bounds()};
+        const PixelView pixels = m_bitmap->view();
+        return {pixels, {0, 0}, pixels.bounds()};
     }
     return {m_target, {m_area.left, m_area.top}, m_area.intersected(m_target.bounds())};
 }
@@ -63,7 +63,7 @@ void DrawingContext::fill(const Rect& rect, Pixel pixel) {
     if (area.isEmpty())
         return;
     for (int32_t y = area.top; y < area.bottom; ++y)
-        std::fill_n(out.surface.row(y) + area.left, area.width(), pixel);
+        std::fill_n(out.pixels.row(y) + area.left, area.width(), pixel);
 }
 
 void DrawingContext::fillRect(const Rect& rect, const Brush& brush) {
@@ -102,7 +102,7 @@ void DrawingContext::focusRect(const Rect& rect) {
     auto invertDots = [&](const Rect& edge) {
         Rect area = visible(out, edge);
         for (int32_t y = area.top; y < area.bottom; ++y) {
-            Pixel* row = out.surface.row(y);
+            Pixel* row = out.pixels.row(y);
             for (int32_t x = area.left + ((area.left - corner.x + y - corner.y) & 1); x < area.right; x += 2)
                 row[x] ^= 0x00FFFFFFu;
         }
@@ -134,10 +134,10 @@ void DrawingContext::transfer(const Rect& to, const DrawingContext& source, Poin
     touch(area);
     const int32_t dx = offset.x;
     const int32_t dy = offset.y;
-    bool upward = out.surface.pixels == in.surface.pixels && dy < 0;
+    bool upward = out.pixels.pixels == in.pixels.pixels && dy < 0;
     for (int32_t i = 0; i < area.height(); ++i) {
         int32_t y = upward ? area.bottom - 1 - i : area.top + i;
-        copyRow(out.surface.row(y) + area.left, in.surface.row(y + dy) + area.left + dx, area.width());
+        copyRow(out.pixels.row(y) + area.left, in.pixels.row(y + dy) + area.left + dx, area.width());
     }
 }
 
@@ -157,7 +157,7 @@ void DrawingContext::copyBlockChanges(int32_t x, int32_t y, int32_t width, int32
     const Rect area = transferArea(out, in, {x, y, x + width, y + height}, {sourceX, sourceY}, offset);
     if (area.isEmpty())
         return;
-    touch(copyDifferences(out.surface, in.surface, area, offset));
+    touch(copyDifferences(out.pixels, in.pixels, area, offset));
 }
 
 void DrawingContext::copyBlockKeyed(int32_t x, int32_t y, int32_t width, int32_t height,
@@ -224,8 +224,8 @@ void DrawingContext::stretchBlock(const Rect& to, const DrawingContext& source, 
     if (area.isEmpty())
         return;
     for (int32_t y = area.top; y < area.bottom; ++y) {
-        const Pixel* sourceRow = in.surface.row(sourceY(y)) + src.left;
-        Pixel* row = out.surface.row(y);
+        const Pixel* sourceRow = in.pixels.row(sourceY(y)) + src.left;
+        Pixel* row = out.pixels.row(y);
         NearestStep column(area.left - dest.left, w, sw);
         for (int32_t x = area.left; x < area.right; ++x, column.next())
             row[x] = sourceRow[column.quotient];
@@ -318,7 +318,7 @@ void DrawingContext::drawText(std::string_view text, const Rect& rect, uint32_t 
             left = rect.right - width;
         if (!m_transparentText)
             fill(Rect{left, top, left + width, top + lineHeight}.intersected(rect), m_backgroundColour.toPixel());
-        m_font->drawLine(out.surface, area, {left + out.origin.x, top + m_font->ascent() + out.origin.y},
+        m_font->drawLine(out.pixels, area, {left + out.origin.x, top + m_font->ascent() + out.origin.y},
                         m_textColour, line);
         top += lineHeight;
     });

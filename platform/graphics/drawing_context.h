@@ -2,7 +2,8 @@
 // Software drawing on 32-bit pixels. Every operation takes its rectangles in context coordinates,
 // cuts them to the target and to the clip, and touches nothing outside. Rectangles exclude their
 // right column and bottom row; all units are pixels.
-#include "platform/graphics/surface.h"
+#include "platform/graphics/brush.h"
+#include "platform/graphics/pixel_view.h"
 
 #include <cstdint>
 #include <string_view>
@@ -22,7 +23,7 @@ public:
     DrawingContext() = default;
     // Draws into `area` of `target` (which it does not own): (0, 0) is the area's top-left pixel, and
     // drawing is cut to the area and to the target. Allocates nothing.
-    DrawingContext(Surface target, Rect area) : m_target(target), m_area(area) {}
+    DrawingContext(PixelView target, Rect area) : m_target(target), m_area(area) {}
 
     // A selected bitmap replaces the context's own target, with (0, 0) at the bitmap's top-left.
     // Each returns what was selected before.
@@ -85,9 +86,9 @@ public:
 
 private:
     // Where drawing lands: pixels, the offset of (0, 0) in them, and the part that may be touched,
-    // in surface pixels.
+    // in those pixels.
     struct Target {
-        Surface surface;
+        PixelView pixels;
         Point origin;
         Rect limit;
     };
@@ -109,7 +110,7 @@ private:
     // source pixels.
     Rect transferArea(const Target& out, const Target& in, const Rect& to, Point from, Point& offset) const;
 
-    Surface m_target;
+    PixelView m_target;
     Rect m_area;
     Bitmap* m_bitmap = nullptr;
     Font* m_font = nullptr;

@@ -211,7 +211,7 @@ TextExtent Font::measure(std::string_view text) {
     return {width, m_cellHeight};
 }
 
-void Font::drawLine(const Surface& target, const Rect& clip, Point origin, Colour colour,
+void Font::drawLine(const PixelView& target, const Rect& clip, Point origin, Colour colour,
                     std::string_view text) {
     Rect area = clip.intersected(target.bounds());
     if (isNull() || area.isEmpty())

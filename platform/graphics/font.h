@@ -1,6 +1,6 @@
 #pragma once
 // Fonts found by face, height and weight, rasterized with antialiasing and cached per font.
-#include "platform/graphics/surface.h"
+#include "platform/graphics/pixel_view.h"
 
 #include <array>
 #include <cstdint>
@@ -52,7 +52,7 @@ public:
 
     // Blends one line of text in `colour` onto `target`. `origin` is the left end of the baseline in
     // surface pixels; nothing outside `clip` (surface pixels, right and bottom excluded) is touched.
-    void drawLine(const Surface& target, const Rect& clip, Point origin, Colour colour,
+    void drawLine(const PixelView& target, const Rect& clip, Point origin, Colour colour,
                   std::string_view text);
 
     // How many glyphs have been rasterized since the font was opened; a cached glyph adds nothing.

@@ -49,7 +49,7 @@ Bitmap renderFirstImage(GifFileType& gif) {
         control.TransparentColor < 256)
         palette[static_cast<size_t>(control.TransparentColor)] = DrawingContext::colourKey;
 
-    Surface out = picture.surface();
+    PixelView out = picture.view();
     Pixel background = Colour{}.toPixel();
     if (gif.SColorMap && gif.SBackGroundColor >= 0 && gif.SBackGroundColor < gif.SColorMap->ColorCount)
         background = pixelOf(gif.SColorMap->Colors[gif.SBackGroundColor]);
@@ -112,7 +112,7 @@ Bitmap decodeBmp(std::span<const unsigned char> bytes) {
         bytes.size())
         return {};
     Bitmap picture(width, rows);
-    Surface out = picture.surface();
+    PixelView out = picture.view();
     for (int32_t i = 0; i < rows && !out.isNull(); ++i) {
         const unsigned char* in = bytes.data() + pixelsAt + rowBytes * static_cast<uint64_t>(i);
         Pixel* row = out.row(bottomUp ? rows - 1 - i : i);
@@ -150,7 +150,7 @@ Bitmap decodeIconImage(std::span<const unsigned char> bytes) {
     if (colours > 256 || maskAt + maskRowBytes * static_cast<uint64_t>(rows) > bytes.size())
         return {};
     Bitmap picture(width, rows);
-    Surface out = picture.surface();
+    PixelView out = picture.view();
     for (int32_t y = 0; y < rows && !out.isNull(); ++y) {
         const unsigned char* in = bytes.data() + pixelsAt + rowBytes * static_cast<uint64_t>(y);
         const unsigned char* mask = bytes.data() + maskAt + maskRowBytes * static_cast<uint64_t>(y);
@@ -213,7 +213,7 @@ std::vector<uint32_t> iconPixels(std::span<const unsigned char> bytes, int32_t s
     Bitmap icon = decodeIco(bytes, side);
     if (icon.width() != side || icon.height() != side)
         return {};
-    const Surface s = icon.surface();
+    const PixelView s = icon.view();
     std::vector<uint32_t> pixels(s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height);
     std::replace(pixels.begin(), pixels.end(), DrawingContext::colourKey, 0u);
     return pixels;

@@ -99,7 +99,7 @@ DrawingContext* beginPaint(WindowHandle window) { return windows().beginPaint(wi
 void endPaint(WindowHandle, DrawingContext* context) { windows().releaseContext(context); }
 DrawingContext* windowContext(WindowHandle window) { return windows().windowContext(window); }
 void releaseWindowContext(WindowHandle, DrawingContext* context) { windows().releaseContext(context); }
-Surface framebuffer() { return windows().framebuffer(); }
+PixelView framebuffer() { return windows().framebuffer(); }
 
 WindowHandle activeWindow() { return windows().activeWindow(); }
 WindowHandle focusWindow() { return windows().focusWindow(); }

@@ -4,7 +4,8 @@
 #include "platform/base/geometry.h"
 #include "platform/base/host.h"
 #include "platform/base/messages.h"
-#include "platform/graphics/surface.h"
+#include "platform/graphics/brush.h"
+#include "platform/graphics/pixel_view.h"
 
 #include <cstdint>
 #include <functional>
@@ -120,6 +121,9 @@ bool runModalLoop(const std::function<bool()>& finished,
 // Painting
 // Marks the client area for a WM_PAINT; with `erase`, beginPaint fills it with the class brush.
 void invalidate(WindowHandle window, bool erase);
+// The `erase` of invalidate by name.
+constexpr bool erasing = true;
+constexpr bool notErasing = false;
 // The context is valid until endPaint; it draws into the window's part of the screen.
 DrawingContext* beginPaint(WindowHandle window);
 void endPaint(WindowHandle window, DrawingContext* context);
@@ -127,7 +131,7 @@ void endPaint(WindowHandle window, DrawingContext* context);
 DrawingContext* windowContext(WindowHandle window);
 void releaseWindowContext(WindowHandle window, DrawingContext* context);
 // The device screen, screenWidth x screenHeight.
-Surface framebuffer();
+PixelView framebuffer();
 
 // Activation and focus. Keys go to the focus window, which is the active window or one of its
 // children. Each top-level window remembers its focused child and gets it back when activated.

@@ -28,10 +28,10 @@ std::string peerName(std::string_view className, std::string_view title) {
 
 Bitmap blankPixels(const Rect& rect, const Brush& background) {
     Bitmap pixels(rect.width(), rect.height());
-    Surface surface = pixels.surface();
+    const PixelView view = pixels.view();
     Pixel fill = (background.hollow ? paper : background.colour).toPixel();
-    for (int32_t y = 0; y < surface.height; ++y)
-        std::fill_n(surface.row(y), surface.width, fill);
+    for (int32_t y = 0; y < view.height; ++y)
+        std::fill_n(view.row(y), view.width, fill);
     return pixels;
 }
 
@@ -717,7 +717,7 @@ void WindowManager::invalidate(WindowHandle window, bool erase) {
 
 void WindowManager::composeWindow(const WindowRecord& record, const Rect& clip) {
     Rect area = record.rect.intersected(clip);
-    Surface from = record.pixels.surface();
+    PixelView from = record.pixels.view();
     if (area.isEmpty() || from.isNull())
         return;
     for (int32_t y = area.top; y < area.bottom; ++y)
@@ -763,7 +763,7 @@ Rect WindowManager::areaOfContextsOut() const {
     return area;
 }
 
-Surface WindowManager::framebuffer() {
+PixelView WindowManager::framebuffer() {
     // What a context still out draws goes on changing until it is given back.
     const Rect area = m_uncomposed.united(areaOfContextsOut());
     m_uncomposed = {};
@@ -778,7 +778,7 @@ DrawingContext* WindowManager::windowContext(WindowHandle window) {
         return nullptr;
     for (size_t i = 0; i < contextCapacity; ++i) {
         if (!m_contexts[i]) {
-            m_contexts[i].emplace(record->pixels.surface(), Rect{0, 0, record->rect.width(), record->rect.height()});
+            m_contexts[i].emplace(record->pixels.view(), Rect{0, 0, record->rect.width(), record->rect.height()});
             m_contextOrigins[i] = {record->rect.left, record->rect.top};
             return &*m_contexts[i];
         }
@@ -811,7 +811,7 @@ void WindowManager::releaseContext(DrawingContext* context) {
 }
 
 void WindowManager::presentIfChanged() {
-    const Surface now = framebuffer();
+    const PixelView now = framebuffer();
     const Rect area = m_unshown.united(areaOfContextsOut());
     m_unshown = {};
     const Rect changed = copyDifferences({m_shown.data(), screenWidth, screenHeight, screenWidth}, now, area);

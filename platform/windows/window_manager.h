@@ -71,7 +71,7 @@ public:
     DrawingContext* windowContext(WindowHandle window);
     void releaseContext(DrawingContext* context);
     // The device screen as the windows make it up, bottom first.
-    Surface framebuffer();
+    PixelView framebuffer();
     // Shows the part of the framebuffer that differs from what the host shows. Only what the windows
     // drew on since the last time, or what their changes uncovered, is compared.
     void presentIfChanged();

@@ -98,9 +98,9 @@ TEST_F(ButtonAssignTest, FiveKeysFillTheRowsInOrderAndTheFirstWaitsAtEntry) {
     DrawingContext copy;
     copy.selectBitmap(&probe);
     copy.copyBlock(0, 0, 176, 220, *context, 0, 0);
-    EXPECT_EQ(probe.surface().row(28)[90], lightGreyBrush.colour.toPixel()) << "the waiting box is grey";
-    EXPECT_EQ(probe.surface().row(48)[90], whiteBrush.colour.toPixel());
-    saveScreenshot(probe.surface(), "button_assign_entry");
+    EXPECT_EQ(probe.view().row(28)[90], lightGreyBrush.colour.toPixel()) << "the waiting box is grey";
+    EXPECT_EQ(probe.view().row(48)[90], whiteBrush.colour.toPixel());
+    saveScreenshot(probe.view(), "button_assign_entry");
 
     for (uint32_t key : {uint32_t{'A'}, uint32_t{'B'}, uint32_t{'C'}, uint32_t{'D'}})
         press(key);

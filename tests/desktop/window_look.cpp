@@ -48,7 +48,7 @@ int32_t titlePercent(const WindowPicture& shown) {
     if (title.isNull())
         return 0;
     const auto [scale, left, top] = layoutOf(shown);
-    const Surface s = title.surface();
+    const PixelView s = title.view();
     int64_t same = 0;
     for (int32_t y = 0; y < s.height; ++y)
         for (int32_t x = 0; x < s.width; ++x)
@@ -63,7 +63,7 @@ bool findPicture(const WindowPicture& shown, int32_t id, Point& at) {
     if (picture.isNull())
         return false;
     const Layout l = layoutOf(shown);
-    const Surface p = picture.surface();
+    const PixelView p = picture.view();
     auto shownAt = [&](int32_t x, int32_t y) {
         return shown.pixels[static_cast<size_t>(l.top + y * l.scale + l.scale / 2) * shown.width + l.left +
                             x * l.scale + l.scale / 2];
@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%dx%d, %zu colours\n", picture.width, picture.height, colourCount(picture));
     if (command == "shot") {
-        Surface surface{picture.pixels.data(), picture.width, picture.height, picture.width};
-        return saveScreenshot(surface, argv[3]) ? 0 : 1;
+        const PixelView view{picture.pixels.data(), picture.width, picture.height, picture.width};
+        return saveScreenshot(view, argv[3]) ? 0 : 1;
     }
     if (command == "title")
         std::printf("%d\n", titlePercent(picture));

@@ -16,11 +16,11 @@ void check(const Bitmap& bitmap) {
         std::fprintf(stderr, "picture_fuzz: a bitmap of %d x %d\n", bitmap.width(), bitmap.height());
         std::abort();
     }
-    const Surface surface = bitmap.surface();
+    const PixelView view = bitmap.view();
     volatile Pixel sum = 0;
-    for (int32_t y = 0; y < surface.height; ++y) {
-        for (int32_t x = 0; x < surface.width; ++x)
-            sum = sum + surface.row(y)[x];
+    for (int32_t y = 0; y < view.height; ++y) {
+        for (int32_t x = 0; x < view.width; ++x)
+            sum = sum + view.row(y)[x];
     }
 }
 

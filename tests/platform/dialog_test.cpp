@@ -129,7 +129,7 @@ TEST_F(DialogTest, EveryControlAnswersKeysAndTapsAndTheResultComesBack) {
     std::vector<Pixel> afterBox;
     int32_t ticksWhenOpen = 0;
     auto screen = [] {
-        Surface s = framebuffer();
+        PixelView s = framebuffer();
         return std::vector<Pixel>(s.pixels, s.pixels + s.stride * s.height);
     };
     WindowHandle button = noWindow;
@@ -228,7 +228,7 @@ TEST_F(DialogTest, AnEditFieldCentresShortTextAndScrollsLongTextToKeepTheCaretIn
     auto inkColumns = [](WindowHandle field) {
         Rect r = windowRect(field);
         std::vector<int32_t> columns;
-        Surface screen = framebuffer();
+        PixelView screen = framebuffer();
         for (int32_t x = r.left + 3; x < r.right - 3; ++x) {
             for (int32_t y = r.top + 2; y < r.bottom - 2; ++y) {
                 if (Colour::fromPixel(screen.row(y)[x]).red < 128) {

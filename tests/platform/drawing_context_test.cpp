@@ -36,7 +36,7 @@ Bitmap bitmapOf(std::string_view picture) {
                                                                                      : picture.find('/'));
     int32_t height = static_cast<int32_t>((picture.size() + 1) / static_cast<size_t>(width + 1));
     Bitmap bitmap(width, height);
-    Surface s = bitmap.surface();
+    PixelView s = bitmap.view();
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x)
             s.row(y)[x] = pixelOf(picture[static_cast<size_t>(y * (width + 1) + x)]);
@@ -44,7 +44,7 @@ Bitmap bitmapOf(std::string_view picture) {
     return bitmap;
 }
 
-std::string pictureOf(const Surface& s) {
+std::string pictureOf(const PixelView& s) {
     std::string out;
     for (int32_t y = 0; y < s.height; ++y) {
         if (y > 0)
@@ -74,7 +74,7 @@ TEST_P(DrawingContextTest, DrawsExactlyTheseOnASixByFiveBitmap) {
     context.selectPen(white);
     context.selectBrush(grey);
     GetParam().draw(context);
-    EXPECT_EQ(pictureOf(bitmap.surface()), GetParam().expected);
+    EXPECT_EQ(pictureOf(bitmap.view()), GetParam().expected);
 }
 
 const PrimitiveCase primitiveCases[] = {
@@ -192,9 +192,9 @@ TEST(DrawingContext, FocusRectDrawnTwiceRestoresThePixels) {
         DrawingContext context;
         context.selectBitmap(&bitmap);
         context.focusRect(rect);
-        EXPECT_NE(pictureOf(bitmap.surface()), picture);
+        EXPECT_NE(pictureOf(bitmap.view()), picture);
         context.focusRect(rect);
-        EXPECT_EQ(pictureOf(bitmap.surface()), picture) << rect.left << "," << rect.top;
+        EXPECT_EQ(pictureOf(bitmap.view()), picture) << rect.left << "," << rect.top;
     }
 }
 
@@ -230,7 +230,7 @@ TEST_P(CopyTest, CopiesExactlyTheseFromAFourByThreeSource) {
     from.selectBitmap(&source);
     to.selectBitmap(&bitmap);
     GetParam().draw(to, from);
-    EXPECT_EQ(pictureOf(bitmap.surface()), GetParam().expected);
+    EXPECT_EQ(pictureOf(bitmap.view()), GetParam().expected);
 }
 
 const CopyCase copyCases[] = {
@@ -285,7 +285,7 @@ TEST(DrawingContext, OverlappingCopiesWithinOneBitmapMoveTheOriginalPixels) {
         context.selectBitmap(&bitmap);
         Point from = c.to.x == 0 ? Point{1, 1} : Point{0, 0};
         context.copyBlock(c.to.x, c.to.y, 3, 3, context, from.x, from.y);
-        EXPECT_EQ(pictureOf(bitmap.surface()), c.expected);
+        EXPECT_EQ(pictureOf(bitmap.view()), c.expected);
     }
 }
 
@@ -294,11 +294,11 @@ TEST(DrawingContext, CopyingOnlyChangesTouchesTheBoundsOfThePixelsThatDiffered) 
     Bitmap window = bitmapOf("abcde/fgXij/klmnY/pqrst");
     DrawingContext from;
     from.selectBitmap(&source);
-    DrawingContext to(window.surface(), {1, 0, 5, 4});
+    DrawingContext to(window.view(), {1, 0, 5, 4});
     to.copyBlockChanges(-1, 0, 5, 4, from, 0, 0);
-    EXPECT_EQ(pictureOf(window.surface()), "abcde/fghij/klmno/pqrst");
+    EXPECT_EQ(pictureOf(window.view()), "abcde/fghij/klmno/pqrst");
     EXPECT_EQ(to.touched(), (Rect{2, 1, 5, 3}));
-    DrawingContext again(window.surface(), {0, 0, 5, 4});
+    DrawingContext again(window.view(), {0, 0, 5, 4});
     again.copyBlockChanges(0, 0, 5, 4, from, 0, 0);
     EXPECT_TRUE(again.touched().isEmpty());
 }
@@ -308,10 +308,10 @@ TEST(DrawingContext, CopiesTouchOnlyThePixelsTheyWrite) {
     DrawingContext from;
     from.selectBitmap(&source);
     Bitmap window = bitmapOf("...../...../.....");
-    DrawingContext to(window.surface(), {1, 0, 5, 3});
+    DrawingContext to(window.view(), {1, 0, 5, 3});
     to.copyBlock(0, 0, 4, 3, from, 1, 1);
     to.copyBlockKeyed(2, 1, 2, 2, from, 5, 5);
-    EXPECT_EQ(pictureOf(window.surface()), ".d.../...../.....");
+    EXPECT_EQ(pictureOf(window.view()), ".d.../...../.....");
     EXPECT_EQ(to.touched(), (Rect{1, 0, 2, 1}));
 }
 
@@ -320,7 +320,7 @@ Bitmap numberedTile() {
     Bitmap tile(8, 8);
     for (int32_t y = 0; y < 8; ++y) {
         for (int32_t x = 0; x < 8; ++x)
-            tile.surface().row(y)[x] = Colour{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 1}.toPixel();
+            tile.view().row(y)[x] = Colour{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 1}.toPixel();
     }
     return tile;
 }
@@ -351,7 +351,7 @@ TEST(DrawingContext, StretchTakesTheSourcePixelNearestEachPixelCentre) {
         context.stretchBlock({2, 3, 2 + c.side, 3 + c.side}, sheet, {0, 0, 8, 8});
         for (int32_t y = 0; y < 20; ++y) {
             for (int32_t x = 0; x < 20; ++x) {
-                Pixel p = canvas.surface().row(y)[x];
+                Pixel p = canvas.view().row(y)[x];
                 bool inside = x >= 2 && x < 2 + c.side && y >= 3 && y < 3 + c.side;
                 Pixel expected = inside ? Colour{static_cast<uint8_t>(c.taken[static_cast<size_t>(x - 2)]),
                                                  static_cast<uint8_t>(c.taken[static_cast<size_t>(y - 3)]), 1}
@@ -376,7 +376,7 @@ TEST(DrawingContext, AStretchCutAtTheDestinationKeepsItsMapping) {
     for (int32_t y = 0; y < 12; ++y) {
         for (int32_t x = 0; x < 12; ++x) {
             bool kept = x >= 3 && y >= 2 && y < 4;
-            EXPECT_EQ(cut.surface().row(y)[x], kept ? whole.surface().row(y)[x] : Colour{}.toPixel());
+            EXPECT_EQ(cut.view().row(y)[x], kept ? whole.view().row(y)[x] : Colour{}.toPixel());
         }
     }
 }
@@ -432,32 +432,32 @@ TEST(DrawingContext, AnAreaContextDrawsRelativeToItsAreaAndOnlyInsideIt) {
     };
     for (const Case& c : cases) {
         Bitmap screen = bitmapOf("......./......./......./.......");
-        DrawingContext context(screen.surface(), c.area);
+        DrawingContext context(screen.view(), c.area);
         c.draw(context);
-        EXPECT_EQ(pictureOf(screen.surface()), c.expected) << c.name;
+        EXPECT_EQ(pictureOf(screen.view()), c.expected) << c.name;
     }
 }
 
 TEST(DrawingContext, AnAreaContextCopiesFromItsAreaAsASource) {
     Bitmap screen = bitmapOf("abcd/efgh/ijkl");
     Bitmap copy = bitmapOf("..../....");
-    DrawingContext area(screen.surface(), {1, 1, 4, 3});
+    DrawingContext area(screen.view(), {1, 1, 4, 3});
     DrawingContext to;
     to.selectBitmap(&copy);
     to.copyBlock(0, 0, 4, 2, area, 0, 0);
-    EXPECT_EQ(pictureOf(copy.surface()), "fgh./jkl.");
+    EXPECT_EQ(pictureOf(copy.view()), "fgh./jkl.");
 }
 
 TEST(Bitmap, IsOpaqueBlackOrNullWhenItsSizeCannotBe) {
     Bitmap made(3, 2);
     ASSERT_FALSE(made.isNull());
-    EXPECT_EQ(made.surface().stride, 3);
+    EXPECT_EQ(made.view().stride, 3);
     for (int32_t i = 0; i < 6; ++i)
-        EXPECT_EQ(made.surface().pixels[i], 0xFF000000u);
+        EXPECT_EQ(made.view().pixels[i], 0xFF000000u);
     for (auto [w, h] : {std::pair{0, 5}, {5, -1}, {Bitmap::maxSide + 1, 1}}) {
         Bitmap refused(w, h);
         EXPECT_TRUE(refused.isNull());
-        EXPECT_TRUE(refused.surface().isNull());
+        EXPECT_TRUE(refused.view().isNull());
         EXPECT_EQ(refused.width(), 0);
     }
     Bitmap moved = std::move(made);

@@ -27,7 +27,7 @@ struct Canvas {
         context.setTextColour({255, 255, 255});
         context.setTransparentText(true);
     }
-    Pixel at(int32_t x, int32_t y) const { return bitmap.surface().row(y)[x]; }
+    Pixel at(int32_t x, int32_t y) const { return bitmap.view().row(y)[x]; }
     bool inked(int32_t x, int32_t y) const { return at(x, y) != background.toPixel(); }
     // The rows and columns holding ink, right and bottom excluded; empty when there is none.
     Rect ink() const {
@@ -45,7 +45,7 @@ struct Canvas {
 
 // Every pixel of `moved` is the pixel of `original` (dx, dy) back, or background where there is none.
 void expectShifted(const Canvas& moved, const Canvas& original, int32_t dx, int32_t dy) {
-    Rect bounds = original.bitmap.surface().bounds();
+    Rect bounds = original.bitmap.view().bounds();
     for (int32_t y = 0; y < moved.bitmap.height(); ++y) {
         for (int32_t x = 0; x < moved.bitmap.width(); ++x) {
             Point from{x - dx, y - dy};
@@ -232,7 +232,7 @@ TEST_F(FontTest, TextIsCutAtItsRectangleTheClipAndTheArea) {
          cut},
         {"Area",
          [&](Canvas& c) {
-             DrawingContext area(c.bitmap.surface(), cut);
+             DrawingContext area(c.bitmap.view(), cut);
              area.selectFont(&normal);
              area.setTextColour({255, 255, 255});
              area.setTransparentText(true);
@@ -335,7 +335,7 @@ TEST_F(FontTest, SampleScreenshot) {
         context.setTextColour(line.colour);
         context.drawText(line.text, line.rect, line.format);
     }
-    EXPECT_TRUE(saveScreenshot(bitmap.surface(), "font_sample"));
+    EXPECT_TRUE(saveScreenshot(bitmap.view(), "font_sample"));
 
     // Each line's ink: in its own colour, as wide as the text measures, placed as its format says.
     for (const Line& line : lines) {
@@ -346,7 +346,7 @@ TEST_F(FontTest, SampleScreenshot) {
         bool ownColour = false;
         for (int32_t y = line.rect.top; y < std::min(line.rect.bottom, line.rect.top + 14); ++y) {
             for (int32_t x = line.rect.left; x < line.rect.right; ++x) {
-                const Colour pixel = Colour::fromPixel(bitmap.surface().row(y)[x]);
+                const Colour pixel = Colour::fromPixel(bitmap.view().row(y)[x]);
                 if (pixel == paper)
                     continue;
                 left = std::min(left, x);

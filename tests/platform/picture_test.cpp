@@ -112,7 +112,7 @@ std::vector<Pixel> expectedPixels(const GifImage& image) {
 }
 
 std::vector<Pixel> pixelsOf(const Bitmap& bitmap) {
-    Surface s = bitmap.surface();
+    PixelView s = bitmap.view();
     return {s.pixels, s.pixels + static_cast<size_t>(s.width * s.height)};
 }
 
@@ -214,7 +214,7 @@ TEST(Picture, BmpsOfTwentyFourBitsDecodeRowsInPictureOrder) {
         for (int32_t y = 0; y < rows; ++y) {
             for (int32_t x = 0; x < bmp.width; ++x) {
                 Colour expected{static_cast<uint8_t>(10 * x), static_cast<uint8_t>(10 * y), 7};
-                EXPECT_EQ(picture.surface().row(y)[x], expected.toPixel()) << x << "," << y;
+                EXPECT_EQ(picture.view().row(y)[x], expected.toPixel()) << x << "," << y;
             }
         }
     }
@@ -319,10 +319,10 @@ TEST(Picture, IconsDecodeWithTheirMaskAsTheColourKey) {
     ASSERT_FALSE(picture.isNull());
     ASSERT_EQ(picture.width(), 2);
     ASSERT_EQ(picture.height(), 2);
-    EXPECT_EQ(picture.surface().row(0)[0], (Colour{255, 0, 0}.toPixel()));
-    EXPECT_EQ(picture.surface().row(0)[1], DrawingContext::colourKey);
-    EXPECT_EQ(picture.surface().row(1)[0], (Colour{0, 255, 0}.toPixel()));
-    EXPECT_EQ(picture.surface().row(1)[1], (Colour{0, 255, 0}.toPixel()));
+    EXPECT_EQ(picture.view().row(0)[0], (Colour{255, 0, 0}.toPixel()));
+    EXPECT_EQ(picture.view().row(0)[1], DrawingContext::colourKey);
+    EXPECT_EQ(picture.view().row(1)[0], (Colour{0, 255, 0}.toPixel()));
+    EXPECT_EQ(picture.view().row(1)[1], (Colour{0, 255, 0}.toPixel()));
 
     std::vector<unsigned char> cut(icon.begin(), icon.end() - 6);
     EXPECT_TRUE(decodeIco(cut, 16).isNull());

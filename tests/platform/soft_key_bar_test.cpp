@@ -81,7 +81,7 @@ TEST_F(SoftKeyBarTest, TheStripShowsTheBarOfTheWindowOnTopAndIsEmptyWithoutOne) 
     WindowHandle mainBar = createSoftKeyBar(main, mainButtons);
     updateWindow(mainBar);
     auto strip = [&] {
-        Surface s = framebuffer();
+        PixelView s = framebuffer();
         return std::vector<Pixel>(s.row(mainScreenHeight), s.row(mainScreenHeight) + screenWidth * 20);
     };
     std::vector<Pixel> withMainBar = strip();

@@ -27,9 +27,9 @@ TEST(BackBuffer, IsMadeOnceWithTheNormalFontSelectedAndItsFontsOutliveIt) {
     DrawingContext probeContext;
     probeContext.selectBitmap(&probe);
     probeContext.copyBlock(0, 0, 177, 221, *context, 0, 0);
-    EXPECT_EQ(probe.surface().row(219)[175], whiteBrush.colour.toPixel());
-    EXPECT_NE(probe.surface().row(220)[175], whiteBrush.colour.toPixel());
-    EXPECT_NE(probe.surface().row(219)[176], whiteBrush.colour.toPixel());
+    EXPECT_EQ(probe.view().row(219)[175], whiteBrush.colour.toPixel());
+    EXPECT_NE(probe.view().row(220)[175], whiteBrush.colour.toPixel());
+    EXPECT_NE(probe.view().row(219)[176], whiteBrush.colour.toPixel());
 
     backBuffer.normalFont.measure("Zandrop");
     const int64_t glyphs = backBuffer.normalFont.rasterizations();

@@ -55,7 +55,7 @@ TEST_F(EffectsDrawingTest, AClearedRowShrinksAndSlidesRightLeavingItsPlaceEmpty)
     for (int32_t column : {0, 3, 4, 9})
         EXPECT_EQ(shrunkCentre(column, 19, 6, 17, 0), tileCentres[0][column == 4 ? shapeO : 2]) << column;
     const Bitmap background = loadPicture(109);
-    EXPECT_EQ(differingPixels(framebuffer(), {7, 159, 25, 167}, background.surface(), {7, 159}), 0);
+    EXPECT_EQ(differingPixels(framebuffer(), {7, 159, 25, 167}, background.view(), {7, 159}), 0);
     EXPECT_EQ(cellCentreOnScreen(4, 18), tileCentres[0][shapeO]);
 }
 
@@ -108,7 +108,7 @@ TEST_F(EffectsDrawingTest, ALostGameDissolvesRowByRowFlyingApartAtHighLevels) {
     EXPECT_EQ(shrunkCentre(2, 1, 6, 16, 16), tileCentres[1][5]);
     // Hidden rows leave the stack; the rest stays.
     const Bitmap background = loadPicture(113);
-    EXPECT_EQ(differingPixels(framebuffer(), {7, 7, 15, 15}, background.surface(), {7, 7}), 0);
+    EXPECT_EQ(differingPixels(framebuffer(), {7, 7, 15, 15}, background.view(), {7, 7}), 0);
     EXPECT_EQ(cellCentreOnScreen(5, 15), tileCentres[0][5]);
     EXPECT_EQ(cellCentreOnScreen(2, 2), tileCentres[0][5]);
 }

@@ -49,7 +49,7 @@ protected:
     // How many pixels of the banner's place on the screen differ from the banner picture `id`.
     int32_t differencesFromBanner(int32_t id) const {
         const Bitmap banner = loadPicture(id);
-        return differingPixels(framebuffer(), bannerRect, banner.surface(), {0, 0});
+        return differingPixels(framebuffer(), bannerRect, banner.view(), {0, 0});
     }
 
     void playUntilAPieceFalls() {
@@ -181,9 +181,9 @@ TEST_F(GameRendererTest, ALostGameShowsItsBannerAndTheNextPiecesButNoFallingPiec
 TEST_F(GameRendererTest, AWellOnlyRedrawChangesNothingOnScreenOutsideTheWell) {
     playUntilAPieceFalls();
     redraw();
-    const Surface screen = framebuffer();
+    const PixelView screen = framebuffer();
     const std::vector<Pixel> before(screen.pixels, screen.pixels + screen.stride * screen.height);
-    const Surface shown{const_cast<Pixel*>(before.data()), screen.width, screen.height, screen.stride};
+    const PixelView shown{const_cast<Pixel*>(before.data()), screen.width, screen.height, screen.stride};
 
     // Another screen drew over the back buffer, and the panel's contents have moved on.
     backBuffer.context()->fillRect(GameRenderer::screenRect, Brush{{255, 0, 255}});
@@ -196,7 +196,7 @@ TEST_F(GameRendererTest, AWellOnlyRedrawChangesNothingOnScreenOutsideTheWell) {
     redraw(true);
 
     const Rect well = GameRenderer::wellRect;
-    const Surface after = framebuffer();
+    const PixelView after = framebuffer();
     EXPECT_EQ(differingPixels(after, shown, {0, 0, 176, well.top}), 0);
     EXPECT_EQ(differingPixels(after, shown, {0, well.bottom, 176, 220}), 0);
     EXPECT_EQ(differingPixels(after, shown, {0, well.top, well.left, well.bottom}), 0);
@@ -262,7 +262,7 @@ TEST_F(GameRendererTest, PanelTextsAreWrittenInTheirFontsAndColoursAndCutAtTheir
     for (const Rect& text : {GameRenderer::scoreTitleRect, GameRenderer::scoreRect, GameRenderer::levelRect,
                              GameRenderer::linesRect, Rect{96, 7, 172, 19}}) {
         EXPECT_GT(differencesFromPicture(109, text), 0);
-        EXPECT_EQ(differingPixels(framebuffer(), expected.surface(), text), 0)
+        EXPECT_EQ(differingPixels(framebuffer(), expected.view(), text), 0)
             << text.left << "," << text.top;
     }
     // The back buffer is left with the normal font selected.
@@ -287,7 +287,7 @@ TEST_F(GameRendererTest, PanelTextsAreWrittenInTheirFontsAndColoursAndCutAtTheir
                   GameRenderer::levelRect, GameRenderer::linesRect})
                 inText = inText || text.contains({x, y});
             if (!inText)
-                outside += framebuffer().row(y)[x] != background.surface().row(y)[x];
+                outside += framebuffer().row(y)[x] != background.view().row(y)[x];
         }
     }
     EXPECT_EQ(outside, 0);

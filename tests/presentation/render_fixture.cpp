@@ -3,7 +3,7 @@
 #include "platform/graphics/picture.h"
 #include "tests/support/screenshot.h"
 
-int32_t differingPixels(const Surface& a, const Rect& area, const Surface& b, Point bFrom) {
+int32_t differingPixels(const PixelView& a, const Rect& area, const PixelView& b, Point bFrom) {
     int32_t count = 0;
     for (int32_t y = area.top; y < area.bottom; ++y) {
         for (int32_t x = area.left; x < area.right; ++x)
@@ -12,7 +12,7 @@ int32_t differingPixels(const Surface& a, const Rect& area, const Surface& b, Po
     return count;
 }
 
-int32_t differingPixels(const Surface& a, const Surface& b, const Rect& area) {
+int32_t differingPixels(const PixelView& a, const PixelView& b, const Rect& area) {
     return differingPixels(a, area, b, {area.left, area.top});
 }
 
@@ -60,10 +60,10 @@ Colour RenderTest::cellCentreOnScreen(int32_t column, int32_t row) const {
 
 int32_t RenderTest::differencesFromPicture(int32_t id, const Rect& area) const {
     const Bitmap picture = loadPicture(id);
-    return differingPixels(framebuffer(), picture.surface(), area);
+    return differingPixels(framebuffer(), picture.view(), area);
 }
 
 void RenderTest::screenshot(std::string_view name) const {
-    const Surface screen = framebuffer();
+    const PixelView screen = framebuffer();
     saveScreenshot({screen.pixels, 176, 220, screen.stride}, name);
 }

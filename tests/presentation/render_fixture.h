@@ -21,9 +21,9 @@ constexpr Point cellOrigin(int32_t column, int32_t row) {
 }
 
 // How many pixels of `area` differ between two surfaces, each read at the same place.
-int32_t differingPixels(const Surface& a, const Surface& b, const Rect& area);
+int32_t differingPixels(const PixelView& a, const PixelView& b, const Rect& area);
 // The same, with `b` read from `bFrom` onward.
-int32_t differingPixels(const Surface& a, const Rect& area, const Surface& b, Point bFrom);
+int32_t differingPixels(const PixelView& a, const Rect& area, const PixelView& b, Point bFrom);
 
 class RenderTest : public PlatformTest {
 protected:

@@ -13,7 +13,7 @@ int32_t differencesFrom(const SpriteSheet& sheet, const Rect& area, const Bitmap
     DrawingContext copyContext;
     copyContext.selectBitmap(&copy);
     copyContext.copyBlock(0, 0, SpriteSheet::width, SpriteSheet::height, sheet.context(), 0, 0);
-    return differingPixels(copy.surface(), area, picture.surface(), {0, 0});
+    return differingPixels(copy.view(), area, picture.view(), {0, 0});
 }
 
 TEST(SpriteSheet, HoldsTilesBannersAndTheLevelPictureInTheirAreas) {

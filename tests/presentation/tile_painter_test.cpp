@@ -30,18 +30,18 @@ protected:
     TilePainterTest() {
         sheetContext.selectBitmap(&sheet);
         targetContext.selectBitmap(&target);
-        const Surface s = sheet.surface();
+        const PixelView s = sheet.view();
         for (int32_t y = 0; y < s.height; ++y) {
             for (int32_t x = 0; x < s.width; ++x)
                 s.row(y)[x] = placeMark(x, y);
         }
-        targetContext.fillRect(target.surface().bounds(), Brush{Colour::fromPixel(untouched)});
+        targetContext.fillRect(target.view().bounds(), Brush{Colour::fromPixel(untouched)});
     }
 
     // The pixels drawn, each with the sheet pixel it came from.
     std::vector<std::pair<Point, Point>> drawn() const {
         std::vector<std::pair<Point, Point>> out;
-        const Surface s = target.surface();
+        const PixelView s = target.view();
         for (int32_t y = 0; y < s.height; ++y) {
             for (int32_t x = 0; x < s.width; ++x) {
                 if (s.row(y)[x] != untouched)
@@ -130,13 +130,13 @@ TEST_F(TilePainterTest, EachPrimitiveDrawsItsTileExactlyWhereItBelongsCutToTarge
     };
     for (const PrimitiveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        targetContext.fillRect(target.surface().bounds(), Brush{Colour::fromPixel(untouched)});
+        targetContext.fillRect(target.view().bounds(), Brush{Colour::fromPixel(untouched)});
         if (c.clip)
             targetContext.setClip(*c.clip);
         else
             targetContext.removeClip();
         c.draw(painter);
-        Rect visible = c.placed.intersected(target.surface().bounds());
+        Rect visible = c.placed.intersected(target.view().bounds());
         if (c.clip)
             visible = visible.intersected(*c.clip);
         const auto pixels = drawn();
@@ -165,7 +165,7 @@ TEST_F(TilePainterTest, ShrunkCellsKeepTheirSideAndInsetAsTheyShrink) {
     for (const Size& size : {Size{100, 8, 0}, Size{80, 6, 1}, Size{60, 4, 2}, Size{40, 3, 2}, Size{20, 1, 3},
                              Size{10, 0, 0}, Size{0, 0, 0}, Size{-4, 0, 0}}) {
         SCOPED_TRACE(size.percent);
-        targetContext.fillRect(target.surface().bounds(), Brush{Colour::fromPixel(untouched)});
+        targetContext.fillRect(target.view().bounds(), Brush{Colour::fromPixel(untouched)});
         painter.drawShrunkCell(2, 3, 1, 0, 0, size.percent, TileStyle::Normal);
         const auto pixels = drawn();
         ASSERT_EQ(static_cast<int32_t>(pixels.size()), size.side * size.side);
@@ -183,9 +183,9 @@ TEST_F(TilePainterTest, AFullSizeShrunkCellIsTheCellItself) {
     const Bitmap cell = std::move(target);
     target = Bitmap(176, 220);
     targetContext.selectBitmap(&target);
-    targetContext.fillRect(target.surface().bounds(), Brush{Colour::fromPixel(untouched)});
+    targetContext.fillRect(target.view().bounds(), Brush{Colour::fromPixel(untouched)});
     painter.drawShrunkCell(3, 4, 5, 0, 0, 100, TileStyle::Bright);
-    EXPECT_EQ(differingPixels(cell.surface(), target.surface(), target.surface().bounds()), 0);
+    EXPECT_EQ(differingPixels(cell.view(), target.view(), target.view().bounds()), 0);
 }
 
 TEST_F(TilePainterTest, ARowOfThePlayfieldShrinksCellByCellLeavingEmptyCellsAndOtherRowsOut) {
@@ -206,7 +206,7 @@ TEST_F(TilePainterTest, ARowOfThePlayfieldShrinksCellByCellLeavingEmptyCellsAndO
         EXPECT_EQ(fromTile, 16) << column;
     }
     for (int32_t row : {-1, 20}) {
-        targetContext.fillRect(target.surface().bounds(), Brush{Colour::fromPixel(untouched)});
+        targetContext.fillRect(target.view().bounds(), Brush{Colour::fromPixel(untouched)});
         painter.drawShrunkRow(playfield, row, 0, 0, 100, TileStyle::Normal);
         EXPECT_TRUE(drawn().empty()) << row;
     }
@@ -245,7 +245,7 @@ TEST_F(TilePainterTest, PiecesDrawEachBlockOnItsCellAtFullOrHalfSize) {
     };
     for (const PieceCase& c : cases) {
         SCOPED_TRACE(c.name);
-        targetContext.fillRect(target.surface().bounds(), Brush{Colour::fromPixel(untouched)});
+        targetContext.fillRect(target.view().bounds(), Brush{Colour::fromPixel(untouched)});
         c.draw();
         const auto pixels = drawn();
         const int32_t side = c.square(tBlocks[0]).width();
@@ -258,7 +258,7 @@ TEST_F(TilePainterTest, PiecesDrawEachBlockOnItsCellAtFullOrHalfSize) {
             EXPECT_TRUE((Rect{48, c.tileY, 56, c.tileY + 8}.contains(from)));
         }
     }
-    targetContext.fillRect(target.surface().bounds(), Brush{Colour::fromPixel(untouched)});
+    targetContext.fillRect(target.view().bounds(), Brush{Colour::fromPixel(untouched)});
     Piece none;
     painter.drawPiece(none, TileStyle::Normal);
     painter.drawPieceAt(none, 105, 12);
@@ -281,7 +281,7 @@ TEST(TileSheetColours, EachDrawnCellShowsItsTableColourAtItsCentre) {
         for (int32_t colour = 0; colour < 9; ++colour) {
             painter.drawCell(colour, style, static_cast<TileColour>(colour), static_cast<TileStyle>(style));
             const Point origin = cellOrigin(colour, style);
-            EXPECT_EQ(Colour::fromPixel(target.surface().row(origin.y + 4)[origin.x + 4]),
+            EXPECT_EQ(Colour::fromPixel(target.view().row(origin.y + 4)[origin.x + 4]),
                       tileCentres[static_cast<size_t>(style)][static_cast<size_t>(colour)])
                 << "colour " << colour << " style " << style;
         }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-bool saveScreenshot(const Surface& surface, std::string_view name, int32_t scale) {
+bool saveScreenshot(const PixelView& surface, std::string_view name, int32_t scale) {
     std::filesystem::path folder = ZANDROP_SCREENSHOT_DIR;
     std::error_code error;
     std::filesystem::create_directories(folder, error);

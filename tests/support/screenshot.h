@@ -1,9 +1,9 @@
 #pragma once
 // Saves pixels as a PNG under the build folder's screenshots/, for people to look at.
-#include "platform/graphics/surface.h"
+#include "platform/graphics/pixel_view.h"
 
 #include <string_view>
 
 // Returns false when the file could not be written. `name` gets ".png" appended. Each pixel becomes
 // `scale` x `scale` pixels, as a person sees the handheld's screen on the desktop.
-bool saveScreenshot(const Surface& surface, std::string_view name, int32_t scale = 1);
+bool saveScreenshot(const PixelView& surface, std::string_view name, int32_t scale = 1);

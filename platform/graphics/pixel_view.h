@@ -5,7 +5,7 @@
 #include <cstring>
 
 // A view of pixels owned elsewhere (a bitmap or the device framebuffer). `stride` is in pixels.
-struct Surface {
+struct PixelView {
     Pixel* pixels = nullptr;
     int32_t width = 0;
     int32_t height = 0;
@@ -29,7 +29,7 @@ inline bool narrowToDifference(const Pixel* a, const Pixel* b, int32_t& left, in
 
 // Copies into `area` of `to` the pixels of `from` at `area` moved by `shift`, writing only the span of
 // each row that differs, and returns the bounds of what it wrote. `area` must lie inside both.
-inline Rect copyDifferences(const Surface& to, const Surface& from, const Rect& area, Point shift = {}) {
+inline Rect copyDifferences(const PixelView& to, const PixelView& from, const Rect& area, Point shift = {}) {
     Rect changed;
     for (int32_t y = area.top; y < area.bottom; ++y) {
         Pixel* target = to.row(y);
@@ -43,21 +43,3 @@ inline Rect copyDifferences(const Surface& to, const Surface& from, const Rect& 
     }
     return changed;
 }
-
-// Brushes fill, pens outline. A hollow brush fills nothing; a null pen draws no outline.
-struct Brush {
-    Colour colour;
-    bool hollow = false;
-};
-
-struct Pen {
-    Colour colour;
-    bool null = false;
-};
-
-// Stock objects
-constexpr Brush whiteBrush{{255, 255, 255}};
-constexpr Brush lightGreyBrush{{192, 192, 192}};
-constexpr Brush hollowBrush{{0, 0, 0}, true};
-constexpr Pen whitePen{{255, 255, 255}};
-constexpr Pen blackPen{{0, 0, 0}};
