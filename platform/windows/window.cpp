@@ -41,6 +41,8 @@ Rect clientRect(WindowHandle window) {
 }
 bool moveWindow(WindowHandle window, const Rect& rect) { return windows().moveWindow(window, rect); }
 void setWindowData(WindowHandle window, intptr_t data) { windows().setData(window, data); }
+void setWindowExtra(WindowHandle window, intptr_t extra) { windows().setExtra(window, extra); }
+intptr_t windowExtra(WindowHandle window) { return windows().extra(window); }
 intptr_t windowData(WindowHandle window) { return windows().data(window); }
 bool setWindowText(WindowHandle window, std::string_view text) { return windows().setText(window, text); }
 std::string_view windowText(WindowHandle window) { return windows().text(window); }

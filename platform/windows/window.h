@@ -85,6 +85,11 @@ bool moveWindow(WindowHandle window, const Rect& rect);
 // One pointer-sized value of the program's own per window.
 void setWindowData(WindowHandle window, intptr_t data);
 intptr_t windowData(WindowHandle window);
+// One pointer-sized value per window for its class procedure alone, apart from the program's
+// windowData: a class of the platform keeps its state here, so the program may set the data of
+// any window. 0 until set.
+void setWindowExtra(WindowHandle window, intptr_t extra);
+intptr_t windowExtra(WindowHandle window);
 // UTF-8. Setting the text repaints the window.
 bool setWindowText(WindowHandle window, std::string_view text);
 std::string_view windowText(WindowHandle window);

@@ -403,6 +403,16 @@ bool WindowManager::moveWindow(WindowHandle window, const Rect& rect) {
     return true;
 }
 
+void WindowManager::setExtra(WindowHandle window, intptr_t value) {
+    if (WindowRecord* record = find(window))
+        record->extra = value;
+}
+
+intptr_t WindowManager::extra(WindowHandle window) const {
+    const WindowRecord* record = find(window);
+    return record ? record->extra : 0;
+}
+
 void WindowManager::setData(WindowHandle window, intptr_t value) {
     if (WindowRecord* record = find(window))
         record->data = value;

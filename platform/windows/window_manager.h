@@ -44,6 +44,8 @@ public:
     bool moveWindow(WindowHandle window, const Rect& rect);
     void setData(WindowHandle window, intptr_t data);
     intptr_t data(WindowHandle window) const;
+    void setExtra(WindowHandle window, intptr_t extra);
+    intptr_t extra(WindowHandle window) const;
     bool setText(WindowHandle window, std::string_view text);
     std::string_view text(WindowHandle window) const;
     std::string_view className(WindowHandle window) const;
@@ -114,6 +116,7 @@ private:
         int32_t childId = 0;
         Font* font = nullptr;
         intptr_t data = 0;
+        intptr_t extra = 0; // the class procedure's own
         WindowHandle focusChild = noWindow; // a top-level window's focus while it is not active
         Bitmap pixels;                      // what the window has drawn, composed onto the screen
         bool visible = false;
