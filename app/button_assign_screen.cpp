@@ -7,6 +7,7 @@
 #include "platform/phone/dialogs/message_box.h"
 #include "presentation/back_buffer.h"
 #include "settings/control_keys.h"
+#include "settings/settings_store.h"
 
 #include <cstdio>
 
@@ -70,8 +71,8 @@ Rect ButtonAssignScreen::keyBox(const Rect& client, int32_t row) {
     return {client.width() / 2 - 7, label.top + 1, client.width() - 10, label.bottom - 1};
 }
 
-ButtonAssignScreen::ButtonAssignScreen(ControlKeys& controlKeys, BackBuffer& backBuffer)
-    : m_controlKeys(controlKeys), m_backBuffer(backBuffer),
+ButtonAssignScreen::ButtonAssignScreen(ControlKeys& controlKeys, const SettingsStore& store, BackBuffer& backBuffer)
+    : m_controlKeys(controlKeys), m_store(store), m_backBuffer(backBuffer),
       m_assignRows{{{moveLeftString, 0}, {40018, 0}, {40019, 0}, {40020, 0}, {40021, 0}}} {}
 
 ButtonAssignScreen::~ButtonAssignScreen() { onDeactivate(); }
@@ -227,6 +228,7 @@ void ButtonAssignScreen::finish(bool takeOver) {
     if (takeOver) {
         for (size_t i = 0; i < controlKeyFields.size(); ++i)
             m_controlKeys.*controlKeyFields[i] = rowKey(moveLeftString + static_cast<int32_t>(i));
+        m_store.saveControlKeys();
     }
     rebindAppKeys();
     if (ScreenSwitcher* switcher = ScreenSwitcher::of(window))

@@ -1,8 +1,8 @@
 #pragma once
 // The screen on which the player gives each of the five game actions a key. It waits at once for the
 // key of the first action, fills the actions in order with the keys pressed and, after the fifth,
-// asks whether to save. While it is shown all six application buttons come to the window, the left
-// soft key is hidden and the right one reads "Cancel".
+// asks whether to save; the keys taken over are stored at once. While it is shown all six
+// application buttons come to the window, the left soft key is hidden and the right one reads "Cancel".
 #include "engine/screen.h"
 #include "platform/base/geometry.h"
 
@@ -12,6 +12,7 @@
 
 class BackBuffer;
 class ControlKeys;
+class SettingsStore;
 
 // The name shown for a key code: "Left", "F1", "Numpad 1", "App Key 3"; "(assigned)" for a code that
 // has no name.
@@ -30,7 +31,7 @@ public:
     static Rect labelRect(const Rect& client, int32_t row);
     static Rect keyBox(const Rect& client, int32_t row);
 
-    ButtonAssignScreen(ControlKeys& controlKeys, BackBuffer& backBuffer);
+    ButtonAssignScreen(ControlKeys& controlKeys, const SettingsStore& store, BackBuffer& backBuffer);
     ~ButtonAssignScreen() override;
     ButtonAssignScreen(const ButtonAssignScreen&) = delete;
     ButtonAssignScreen& operator=(const ButtonAssignScreen&) = delete;
@@ -57,6 +58,7 @@ private:
     void onKeyUp(uint32_t key);
 
     ControlKeys& m_controlKeys;
+    const SettingsStore& m_store;
     BackBuffer& m_backBuffer;
     std::array<AssignRow, rowCount> m_assignRows;
     Rect m_discardZone;

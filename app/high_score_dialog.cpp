@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "platform/base/resources.h"
 #include "settings/high_score_table.h"
+#include "settings/settings_store.h"
 
 #include <algorithm>
 #include <string>
@@ -28,9 +29,16 @@ std::string congratulation(int32_t rank) {
 void HighScoreDialog::run(WindowHandle owner, uint32_t score) {
     m_score = score;
     runModal<HighScoreDialog>(templateId, owner);
+    m_dialog = noWindow;
+}
+
+void HighScoreDialog::enterNow() {
+    if (m_dialog != noWindow)
+        onCommand(m_dialog, commandDone);
 }
 
 void HighScoreDialog::onInit(WindowHandle dialog) {
+    m_dialog = dialog;
     showOwnBar(dialog, ownBar);
     initDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLG);
     m_highScores.fillDefaults();
@@ -54,6 +62,8 @@ bool HighScoreDialog::onCommand(WindowHandle dialog, uint32_t command) {
     typed.remove_prefix(std::min(typed.find_first_not_of(u' '), typed.size()));
     typed.remove_suffix(typed.size() - std::min(typed.find_last_not_of(u' ') + 1, typed.size()));
     m_highScores.insertEntry(m_score, typed);
+    m_store.saveHighScores();
+    m_dialog = noWindow;
     close(dialog, commandDone);
     return true;
 }

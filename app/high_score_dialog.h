@@ -1,12 +1,13 @@
 #pragma once
 // The high-score entry after a game whose score enters the table: it congratulates with the rank,
-// shows the score and takes a name of up to 10 characters, entered with the score at "Done". There
-// is no way out without the entry.
+// shows the score and takes a name of up to 10 characters, entered with the score at "Done" and
+// stored at once. There is no way out without the entry.
 #include "app/dialog_base.h"
 
 #include <cstdint>
 
 class HighScoreTable;
+class SettingsStore;
 
 class HighScoreDialog : public DialogBase {
 public:
@@ -14,11 +15,14 @@ public:
     static constexpr int32_t nameField = 1001;
     static constexpr int32_t nameLimit = 10;
 
-    HighScoreDialog(HighScoreTable& highScores, const WindowHandle& mainSoftKeyBar)
-        : DialogBase(mainSoftKeyBar), m_highScores(highScores) {}
+    HighScoreDialog(HighScoreTable& highScores, const SettingsStore& store, const WindowHandle& mainSoftKeyBar)
+        : DialogBase(mainSoftKeyBar), m_highScores(highScores), m_store(store) {}
 
     // Returns when the name has been entered.
     void run(WindowHandle owner, uint32_t score);
+    // While the dialog is open, does what "Done" does with the name typed so far: for a window that
+    // is closing under it.
+    void enterNow();
 
 private:
     friend class DialogBase;
@@ -26,5 +30,7 @@ private:
     bool onCommand(WindowHandle dialog, uint32_t command);
 
     HighScoreTable& m_highScores;
+    const SettingsStore& m_store;
     uint32_t m_score = 0;
+    WindowHandle m_dialog = noWindow;
 };

@@ -76,7 +76,7 @@ int32_t MainWindow::handleMessage(uint32_t message, uint32_t wParam, int32_t lPa
         onDestroy();
         return 0;
     case WM_CLOSE:
-        destroyWindow(m_window);
+        onClose();
         return 0;
     case WM_COMMAND:
         if (onCommand(lowWord(wParam)))
@@ -104,6 +104,12 @@ void MainWindow::onCreate() {
     m_mainSoftKeyBar = createSoftKeyBar(m_window, mainSoftKeyBarId);
     if (m_mainSoftKeyBar == noWindow)
         postQuitMessage(0);
+}
+
+void MainWindow::onClose() {
+    if (m_highScoreDialog)
+        m_highScoreDialog->enterNow();
+    destroyWindow(m_window);
 }
 
 void MainWindow::onDestroy() {
@@ -162,13 +168,17 @@ void MainWindow::onGameFinished(uint32_t level, uint32_t score) {
     if (m_gameFinishTaken)
         return;
     m_gameFinishTaken = true;
-    m_highlightRank = m_objects.highScores.rankOf(score);
-    if (m_highlightRank != -1) {
-        HighScoreDialog(m_objects.highScores, m_mainSoftKeyBar).run(m_window, score);
-        redrawTitle();
-    }
+    // Stored before the name is asked for, so that a run that ends meanwhile keeps it.
     if (level > m_objects.settingsStore.readHighestLevel())
         m_objects.settingsStore.writeHighestLevel(level);
+    m_highlightRank = m_objects.highScores.rankOf(score);
+    if (m_highlightRank != -1) {
+        HighScoreDialog dialog(m_objects.highScores, m_objects.settingsStore, m_mainSoftKeyBar);
+        m_highScoreDialog = &dialog;
+        dialog.run(m_window, score);
+        m_highScoreDialog = nullptr;
+        redrawTitle();
+    }
     enterTitle();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's one top-level window: the program entry, the window procedure with the menu
 // commands, the soft-key bar, the three screens and the switching between them, the end of a game,
-// and the settings loaded when the window is made and saved when it goes.
+// and the settings: loaded when the window is made, stored as each changes and once more when it goes.
 #include "app/button_assign_screen.h"
 #include "app/screen_switcher.h"
 #include "app/title_screen.h"
@@ -16,6 +16,8 @@
 #include "settings/settings_store.h"
 
 #include <cstdint>
+
+class HighScoreDialog;
 
 // Which screen receives the window's messages: 0 none, 1 title, 2 game, 3 button assignment.
 using ScreenId = int32_t;
@@ -36,7 +38,7 @@ struct ProgramObjects {
     GameRenderer gameRenderer{gameOptions};
     GameScreen gameScreen{controlKeys, gameOptions, gameRenderer};
     TitleScreen titleScreen{highScores, backBuffer};
-    ButtonAssignScreen buttonAssignScreen{controlKeys, backBuffer};
+    ButtonAssignScreen buttonAssignScreen{controlKeys, settingsStore, backBuffer};
 };
 
 class MainWindow : public ScreenSwitcher {
@@ -65,6 +67,8 @@ private:
     static int32_t procedure(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam);
     int32_t handleMessage(uint32_t message, uint32_t wParam, int32_t lParam);
     void onCreate();
+    // The window goes; a name being entered is entered first.
+    void onClose();
     void onDestroy();
     // True when the command is one of the menu's.
     bool onCommand(uint32_t command);
@@ -80,6 +84,8 @@ private:
     ScreenId m_activeScreen = noScreen;
     ScreenId m_previousScreen = noScreen;
     int32_t m_highlightRank = -1;
+    // The high-score dialog while it is open.
+    HighScoreDialog* m_highScoreDialog = nullptr;
     // The end-of-game message comes again at every later Action, Return or tap: only the first of
     // each game is taken.
     bool m_gameFinishTaken = false;

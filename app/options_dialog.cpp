@@ -71,5 +71,6 @@ void OptionsDialog::onReset(WindowHandle dialog) {
     if (messageBox(dialog, loadString(resetQuestionString), programName, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     m_highScores.resetToDefaults();
+    m_store.saveHighScores();
     m_switcher.redrawTitle();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The options: the four game options as check boxes, the control speed on a slider, and the reset of
 // the high-score table after a question. "Done" stores the options at once, "Cancel" leaves them; a
-// reset holds either way.
+// reset is stored at once and holds either way.
 #include "app/dialog_base.h"
 
 class HighScoreTable;

@@ -562,7 +562,9 @@ int32_t WindowManager::getMessage(Message& message) {
 bool WindowManager::pumpHost() {
     bool any = false;
     InputEvent event;
-    while (m_host.waitEvent(0, event)) {
+    // Some input is posted and some (a focus change) is handled at once: the next event waits until
+    // what is posted has been taken, so that everything is taken in the order it came.
+    while (m_queueSize == 0 && m_host.waitEvent(0, event)) {
         handleInput(event);
         any = true;
     }

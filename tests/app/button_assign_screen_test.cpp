@@ -5,6 +5,9 @@
 #include "platform/phone/soft_key_bar.h"
 #include "presentation/back_buffer.h"
 #include "settings/control_keys.h"
+#include "settings/game_options.h"
+#include "settings/high_score_table.h"
+#include "settings/settings_store.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/screenshot.h"
 
@@ -51,8 +54,11 @@ protected:
     WindowHandle window = noWindow;
     CountingSwitcher switcher;
     ControlKeys keys;
+    GameOptions options;
+    HighScoreTable table;
+    SettingsStore store{keys, options, table};
     BackBuffer backBuffer;
-    ButtonAssignScreen screen{keys, backBuffer};
+    ButtonAssignScreen screen{keys, store, backBuffer};
 };
 
 TEST(KeyName, NamesEveryKindOfCode) {

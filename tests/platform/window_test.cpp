@@ -277,14 +277,15 @@ TEST_F(WindowTest, HeldKeysFollowTheirEventsAndLosingTheDesktopsFocusReleasesThe
     };
     runLoop();
     using Seen = std::vector<std::tuple<uint32_t, uint32_t, bool, bool>>;
-    EXPECT_EQ(seen, (Seen{{WM_KEYDOWN, VK_LEFT, true, true},
+    EXPECT_EQ(seen, (Seen{{WM_KEYDOWN, VK_LEFT, true, false},
                           {WM_KEYDOWN, VK_TACTION, true, true},
                           {WM_KEYDOWN, VK_TACTION, true, true},
                           {WM_KEYUP, VK_TACTION, true, false},
                           {WM_ACTIVATE, 0, false, false},
                           {WM_KEYUP, VK_LEFT, false, false},
                           {WM_ACTIVATE, 0, false, false}}))
-        << "the window hears it is inactive, then the held Left comes up; the last is the close";
+        << "each key is held from its own event on; the window hears it is inactive, then the held Left comes "
+           "up; the last is the close";
     EXPECT_FALSE(isWindow(main));
 }
 

@@ -134,6 +134,7 @@ TEST_F(ProgramTest, ARankingScoreIsEnteredWithTheNameAndHighlightedOnTheTitle) {
             EXPECT_EQ(windowText(topWindow()), "Zandrop - High Score");
             EXPECT_EQ(textOf(1002), std::string("Congratulations! You've got the ") + words[rank] + " score!");
             EXPECT_EQ(textOf(1003), std::to_string(score));
+            EXPECT_EQ(storedValue("HighestLevel"), "dword:00000001") << "the level is stored before the name is asked";
             if (rank == 1)
                 screenshot("high_score_dialog");
         });
@@ -144,6 +145,7 @@ TEST_F(ProgramTest, ARankingScoreIsEnteredWithTheNameAndHighlightedOnTheTitle) {
             EXPECT_EQ(topWindow(), mainWindowHandle());
             EXPECT_EQ(mainWindow().activeScreen(), titleScreenId);
             EXPECT_EQ(mainWindow().highlightRank(), rank);
+            EXPECT_EQ(storedHighScores().entries[static_cast<size_t>(rank)].nameText(), u"Zed") << "stored at once";
             for (int32_t row = 0; row < 3; ++row)
                 EXPECT_EQ(countText(listRow(row), lightYellow) > 20, row == rank) << row;
             if (rank == 1)
@@ -231,10 +233,11 @@ TEST_F(ProgramTest, TheSaveQuestionAfterFiveKeysTakesThemOverOnYesOnly) {
                 screenshot("save_question");
         });
         keys(t + 200, {answer});
-        host.at(t + 400, [&] {
+        host.at(t + 400, [&, answer] {
             EXPECT_EQ(topWindow(), mainWindowHandle());
             EXPECT_EQ(mainWindow().activeScreen(), titleScreenId);
             EXPECT_EQ(objects().titleScreen.selection(), -1);
+            EXPECT_EQ(storedValue("Controls").empty(), answer != 'Y') << "keys taken over are stored at once";
         });
         host.requestClose(t + 500);
         EXPECT_EQ(run(), 0);
@@ -302,7 +305,8 @@ TEST_F(ProgramTest, TheResetQuestionRestoresTheDefaultScoresOnYesOnly) {
         t = keys(t + 200, {VK_F2});
         host.at(t + 100, [&, answer] {
             EXPECT_EQ(objects().highScores.entries[0].nameText(), answer == 'Y' ? u"Yolane" : u"Ann");
-            EXPECT_EQ(storedHighScores().entries[0].nameText(), u"Ann") << "stored only when the window goes";
+            EXPECT_EQ(storedHighScores().entries[0].nameText(), answer == 'Y' ? u"Yolane" : u"Ann")
+                << "a reset is stored at once";
         });
         host.requestClose(t + 200);
         EXPECT_EQ(run(), 0);
@@ -358,16 +362,27 @@ TEST_F(ProgramTest, ACloseRequestDuringAnyDialogSavesAndEndsWithCodeZero) {
         EXPECT_NE(storedValue("Controls"), "");
         std::filesystem::remove(registryFile);
     }
-    // And during the high-score dialog.
-    writeRegistry(highScoresLine(tableOf({{3, u"Ann"}, {2, u"Bob"}, {1, u"Cy"}})));
-    command(host.time() + 200, commandEasiest);
-    const uint64_t over = loseGame(host.time() + 400);
-    host.press(over + 100, VK_TACTION);
-    host.at(over + 300, [&] { EXPECT_EQ(windowText(topWindow()), "Zandrop - High Score"); });
-    host.requestClose(over + 400);
-    EXPECT_EQ(run(), 0);
-    program.reset();
-    EXPECT_NE(storedValue("Controls"), "");
+    // And during the high-score dialog, which first enters the score with the name typed so far.
+    for (auto [typed, entered] : {std::pair{u"Kim", u"Kim"}, std::pair{u"", u"Player"}}) {
+        writeRegistry(highScoresLine(tableOf({{3, u"Ann"}, {2, u"Bob"}, {1, u"Cy"}})));
+        command(host.time() + 200, commandEasiest);
+        const uint64_t over = loseGame(host.time() + 400);
+        uint32_t score = 0;
+        host.press(over + 100, VK_TACTION);
+        host.at(over + 300, [&] {
+            EXPECT_EQ(windowText(topWindow()), "Zandrop - High Score");
+            score = static_cast<uint32_t>(game().score);
+        });
+        host.typeText(over + 350, typed);
+        host.requestClose(over + 400);
+        EXPECT_EQ(run(), 0);
+        program.reset();
+        EXPECT_NE(storedValue("Controls"), "");
+        const HighScoreTable stored = storedHighScores();
+        EXPECT_EQ(stored.entries[0].score, score);
+        EXPECT_EQ(stored.entries[0].nameText(), entered);
+        EXPECT_EQ(stored.entries[1].nameText(), u"Ann");
+    }
 }
 
 } // namespace

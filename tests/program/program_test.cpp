@@ -228,6 +228,25 @@ TEST_F(ProgramTest, AssignButtonsDuringAGamePausesItAndCancelReturnsToItPaused) 
         << registryText();
 }
 
+// A key pressed just before the desktop took the focus away, both waiting while the program was busy:
+// the key is taken first, and the pause that follows stays.
+TEST_F(ProgramTest, InputIsTakenInTheOrderItCameAndAFocusLossAfterAKeyStaysPaused) {
+    for (uint32_t key : {uint32_t{VK_LEFT}, uint32_t{VK_F2}}) {
+        SCOPED_TRACE(key);
+        command(host.time() + 200, commandEasiest);
+        const uint64_t t = host.time() + 600;
+        host.at(t, [&, key] {
+            ASSERT_FALSE(game().paused);
+            host.keyDown(host.time(), key);
+            host.schedule(host.time(), {InputEvent::Kind::FocusLost});
+        });
+        host.at(t + 100, [&] { EXPECT_TRUE(game().paused); });
+        host.requestClose(t + 200);
+        EXPECT_EQ(run(), 0);
+        program.reset();
+    }
+}
+
 TEST_F(ProgramTest, ASecondStartRaisesTheRunningOneAndEndsWithCodeZero) {
     host.otherStartRunning = true;
     EXPECT_EQ(run(), 0);
