@@ -19,8 +19,10 @@ namespace {
 
 constexpr std::string_view header = "REGEDIT4";
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-// What mkostemp puts after the file's name and a dot.
-constexpr std::string_view temporarySuffix = "XXXXXX";
+// A temporary is the file's name, this, and the six letters or digits mkostemp puts in place of its
+// XXXXXX: a name nobody gives a file of their own.
+constexpr std::string_view temporaryInfix = ".zandrop-temporary-";
+constexpr std::string_view temporaryUnique = "XXXXXX";
 constexpr std::string_view rootPrefix = "HKEY_CURRENT_USER\\";
 constexpr std::string_view classPrefix = ";class=";
 constexpr size_t bytesPerLine = 32;
@@ -237,11 +239,11 @@ std::filesystem::path followLinks(std::filesystem::path path) {
 }
 
 bool isTemporaryName(std::string_view name, std::string_view fileName) {
-    if (name.size() != fileName.size() + 1 + temporarySuffix.size() || !name.starts_with(fileName) ||
-        name[fileName.size()] != '.') {
+    if (name.size() != fileName.size() + temporaryInfix.size() + temporaryUnique.size() ||
+        !name.starts_with(fileName) || name.substr(fileName.size(), temporaryInfix.size()) != temporaryInfix) {
         return false;
     }
-    return std::all_of(name.end() - static_cast<ptrdiff_t>(temporarySuffix.size()), name.end(), [](char c) {
+    return std::all_of(name.end() - static_cast<ptrdiff_t>(temporaryUnique.size()), name.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     });
 }
@@ -311,7 +313,7 @@ bool RegistryStore::createKey(std::string_view path, std::string_view className,
     }
     m_keys.push_back({std::string(path), std::string(className), {}, {}});
     const std::string text = serialise();
-    if (text.size() > maxFileBytes) {
+    if (!fitsTheFile(text)) {
         m_keys.pop_back();
         return false;
     }
@@ -357,7 +359,7 @@ bool RegistryStore::setValue(int32_t key, std::string_view name, uint32_t type, 
     if (found == entry->valueIndex.end()) {
         entry->values.push_back(std::move(incoming));
         const std::string text = serialise();
-        if (text.size() > maxFileBytes) {
+        if (!fitsTheFile(text)) {
             entry->values.pop_back();
             return false;
         }
@@ -368,7 +370,7 @@ bool RegistryStore::setValue(int32_t key, std::string_view name, uint32_t type, 
     incoming.name = value.name; // the name keeps the case it was first given
     std::swap(value, incoming);
     const std::string text = serialise();
-    if (text.size() > maxFileBytes) {
+    if (!fitsTheFile(text)) {
         std::swap(value, incoming);
         return false;
     }
@@ -401,9 +403,13 @@ void RegistryStore::load() {
         m_damaged = true;
         return;
     }
-    std::string text(maxFileBytes + 1, '\0');
+    // Grown as it is read, so that a small file takes little memory.
+    std::string text;
     size_t length = 0;
-    while (length < text.size()) {
+    while (length <= maxFileBytes) {
+        if (length == text.size()) {
+            text.resize(std::min(std::max(text.size() * 2, size_t{64} << 10), maxFileBytes + 1));
+        }
         const ssize_t n = ::read(fd, text.data() + length, text.size() - length);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -425,6 +431,60 @@ void RegistryStore::load() {
     }
     text.resize(length);
     parse(text);
+    leaveOutWhatCannotBeWrittenBack();
+}
+
+void RegistryStore::leaveOutWhatCannotBeWrittenBack() {
+    size_t size = serialise().size();
+    if (size <= maxFileBytes) {
+        return;
+    }
+    m_damaged = true;
+    struct Place {
+        size_t key;
+        size_t value;
+    };
+    std::vector<Place> largestFirst;
+    for (size_t k = 0; k < m_keys.size(); ++k) {
+        for (size_t v = 0; v < m_keys[k].values.size(); ++v) {
+            largestFirst.push_back({k, v});
+        }
+    }
+    const auto length = [this](const Place& p) { return m_keys[p.key].values[p.value].data.size(); };
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [&](const Place& a, const Place& b) { return length(a) > length(b); });
+    std::vector<Place> leftOut;
+    std::string line;
+    for (const Place& place : largestFirst) {
+        if (size <= maxFileBytes) {
+            break;
+        }
+        line.clear();
+        appendValue(line, m_keys[place.key].values[place.value]);
+        size -= line.size();
+        leftOut.push_back(place);
+    }
+    // From the back, so that the places still to go keep their index.
+    std::sort(leftOut.begin(), leftOut.end(),
+              [](const Place& a, const Place& b) { return a.key != b.key ? a.key > b.key : a.value > b.value; });
+    for (const Place& place : leftOut) {
+        auto& values = m_keys[place.key].values;
+        values.erase(values.begin() + static_cast<ptrdiff_t>(place.value));
+    }
+    for (Key& key : m_keys) {
+        key.valueIndex.clear();
+        for (size_t v = 0; v < key.values.size(); ++v) {
+            key.valueIndex.emplace(folded(key.values[v].name), static_cast<int32_t>(v));
+        }
+    }
+    // Keys alone, without a value left, can still be too many: the last ones go.
+    while (size > maxFileBytes && !m_keys.empty()) {
+        line.clear();
+        appendKey(line, m_keys.back());
+        size -= line.size();
+        m_keyIndex.erase(folded(m_keys.back().path));
+        m_keys.pop_back();
+    }
 }
 
 void RegistryStore::parse(std::string_view text) {
@@ -543,27 +603,43 @@ std::string RegistryStore::serialise() const {
     std::string out(header);
     out += '\n';
     for (const Key& key : m_keys) {
-        out += "\n[";
-        out += rootPrefix;
-        out += key.path;
-        out += "]\n";
-        if (!key.className.empty()) {
-            out += classPrefix;
-            appendQuoted(out, key.className);
-            out += '\n';
-        }
-        for (const Value& value : key.values) {
-            if (value.name.empty()) {
-                out += '@';
-            } else {
-                appendQuoted(out, value.name);
-            }
-            out += '=';
-            appendData(out, value.type, value.data);
-            out += '\n';
-        }
+        appendKey(out, key);
     }
     return out;
+}
+
+void RegistryStore::appendKey(std::string& out, const Key& key) {
+    out += "\n[";
+    out += rootPrefix;
+    out += key.path;
+    out += "]\n";
+    if (!key.className.empty()) {
+        out += classPrefix;
+        appendQuoted(out, key.className);
+        out += '\n';
+    }
+    for (const Value& value : key.values) {
+        appendValue(out, value);
+    }
+}
+
+void RegistryStore::appendValue(std::string& out, const Value& value) {
+    if (value.name.empty()) {
+        out += '@';
+    } else {
+        appendQuoted(out, value.name);
+    }
+    out += '=';
+    appendData(out, value.type, value.data);
+    out += '\n';
+}
+
+bool RegistryStore::fitsTheFile(const std::string& text) {
+    if (text.size() <= maxFileBytes) {
+        return true;
+    }
+    reportWriteFailure(followLinks(m_file), "it would grow past " + std::to_string(maxFileBytes) + " bytes");
+    return false;
 }
 
 bool RegistryStore::writeFile(const std::string& text) {
@@ -577,10 +653,10 @@ bool RegistryStore::writeFile(const std::string& text) {
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, error);
     }
-    std::string temporary = target.string() + "." + std::string(temporarySuffix);
+    std::string temporary = target.string() + std::string(temporaryInfix) + std::string(temporaryUnique);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        reportWriteFailure(target, errno);
+        reportWriteFailure(target, std::strerror(errno));
         return false;
     }
     // Held until the rename, so that a run starting meanwhile does not take it for a stale one.
@@ -592,7 +668,7 @@ bool RegistryStore::writeFile(const std::string& text) {
     }
     ::close(fd);
     if (!written) {
-        reportWriteFailure(target, reason);
+        reportWriteFailure(target, std::strerror(reason));
         return false;
     }
     syncFolder(folder);
@@ -635,11 +711,11 @@ bool RegistryStore::setAsideDamagedFile(const std::filesystem::path& target) {
     return false;
 }
 
-void RegistryStore::reportWriteFailure(const std::filesystem::path& target, int reason) {
+void RegistryStore::reportWriteFailure(const std::filesystem::path& target, const std::string& reason) {
     if (!m_failureReported) {
         m_failureReported = true;
         std::fprintf(stderr, "zandrop: the settings could not be saved to %s: %s\n", target.c_str(),
-                     std::strerror(reason));
+                     reason.c_str());
     }
 }
 

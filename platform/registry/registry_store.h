@@ -7,20 +7,26 @@
 // table of maxOpenKeys; -1 is none, and a closed or unknown handle makes every call fail.
 //
 // The file is read once, at construction, up to maxFileBytes; a missing file is an empty registry.
-// Temporaries that a killed run left beside it are removed first. Every change (setValue, and
-// createKey when it creates) rewrites it whole through a temporary file in the same folder that is
-// flushed and renamed over the old one, so the file on disk is always either the old one or the new
-// one. When the file is a symbolic link, the file it leads to is the one replaced, in its own folder.
+// Temporaries that a killed run left beside it (named "<file>.zandrop-temporary-" and six letters or
+// digits) are removed first. Every change (setValue, and createKey when it creates) rewrites it
+// whole through such a temporary in the same folder that is flushed and renamed over the old one, so
+// the file on disk is always either the old one or the new one. When the file is a symbolic link,
+// the file it leads to is the one replaced, in its own folder.
+//
+// What is read can always be written back: the file, in this store's own form, is never more than
+// maxFileBytes. Another program may write its values more tightly than this store does; what would
+// then not fit is left out, the largest values first, and the file counts as damaged.
 //
 // A file that held anything this store cannot keep (a line it cannot read, a cut-off end, a
-// comment, or no file at all but a folder or a pipe) is renamed aside as "<file>.damaged" (or
+// comment, more than fits, or no file at all but a folder or a pipe) is renamed aside as "<file>.damaged" (or
 // "<file>.damaged.N" when that name is taken) before it is first replaced, with one line on
 // standard error. What cannot be renamed aside (something other than a plain file where a link
 // leads, or a folder that refuses) is never replaced.
 //
 // When the file cannot be written the change still holds in memory for this run and goes out with
-// the next write that succeeds: setValue reports false, createKey still gives its key. The first
-// failure of a run is told on standard error with its reason; later ones are not.
+// the next write that succeeds: setValue reports false, createKey still gives its key. A change that
+// would make the file larger than maxFileBytes is refused. The first failure or refusal of a run is
+// told on standard error with its reason; later ones are not.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -33,8 +39,8 @@ class RegistryStore {
 public:
     static constexpr int32_t maxOpenKeys = 16;
     // As much as is read and as much as is written, so that every file the store writes reads back
-    // whole: another program's file of up to 1 MiB still has room for 64 KiB of changes.
-    static constexpr size_t maxFileBytes = (1 << 20) + (64 << 10);
+    // whole. Another program's file of 1 MiB, even one written as tightly as can be read, fits.
+    static constexpr size_t maxFileBytes = 2 << 20;
 
     explicit RegistryStore(std::filesystem::path file);
     ~RegistryStore();
@@ -44,7 +50,8 @@ public:
     // False when the key does not exist, the path is not a valid key name or no handle is free.
     bool openKey(std::string_view path, int32_t& key);
     // Opens the key, or creates it with the class string when it does not exist. False for a path
-    // or class string that cannot be stored, no free handle, or a registry already maxFileBytes.
+    // or class string that cannot be stored, no free handle, or a file that would grow past
+    // maxFileBytes.
     bool createKey(std::string_view path, std::string_view className, int32_t& key);
     // `size` gives the buffer's size in bytes; `type` may be null, `buffer` null is a buffer of 0 bytes.
     // A value that fits: its bytes fill the leading bytes of the buffer, `size` and `type` receive its
@@ -77,14 +84,19 @@ private:
 
     void load();
     void parse(std::string_view text);
+    void leaveOutWhatCannotBeWrittenBack();
     bool parseLine(std::string_view line, int32_t& currentKey);
     int32_t findKey(std::string_view path) const;
     int32_t allocateHandle(int32_t keyIndex);
     Key* keyOf(int32_t handle);
     std::string serialise() const;
+    static void appendKey(std::string& out, const Key& key);
+    static void appendValue(std::string& out, const Value& value);
+    // The text is what the change would write; false, told, when it is too large.
+    bool fitsTheFile(const std::string& text);
     bool writeFile(const std::string& text);
     bool setAsideDamagedFile(const std::filesystem::path& target);
-    void reportWriteFailure(const std::filesystem::path& target, int reason);
+    void reportWriteFailure(const std::filesystem::path& target, const std::string& reason);
 
     std::filesystem::path m_file;
     std::vector<Key> m_keys;

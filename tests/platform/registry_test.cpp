@@ -243,8 +243,12 @@ TEST_F(RegistryStoreTest, ReplacesTheFileWhole) {
     ASSERT_TRUE(reloaded.createKey(settingsKey, "Other class", key));
     EXPECT_EQ(readText(file()), written) << "opening an existing key writes nothing";
     std::vector<uint8_t> huge(RegistryStore::maxFileBytes);
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(reloaded.setValue(key, "Huge", typeBinary, huge.data(), static_cast<uint32_t>(huge.size())));
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(readText(file()), written) << "a value the file cannot hold is refused";
+    EXPECT_NE(said.find("could not be saved to " + file().string() + ": it would grow past"), std::string::npos)
+        << "and told like any failed save: " << said;
     reloaded.closeKey(key);
     EXPECT_EQ(value(reloaded, "Huge"), std::nullopt);
 }
@@ -470,7 +474,7 @@ TEST_F(RegistryStoreTest, WritesThroughASymbolicLink) {
         if (c.linkTarget == "second.reg")
             fs::create_symlink("dotfiles/zandrop.reg", m_folder / "second.reg");
         fs::create_symlink(c.linkTarget, file());
-        writeText(elsewhere / "zandrop.reg.Ab12Cd", "a stale temporary");
+        writeText(elsewhere / "zandrop.reg.zandrop-temporary-Ab12Cd", "a stale temporary");
         {
             RegistryStore store(file());
             ::testing::internal::CaptureStderr();
@@ -525,31 +529,33 @@ TEST_F(RegistryStoreTest, AFailedSaveIsToldOncePerRun) {
 }
 
 // A killed run may leave its temporary behind; the next one clears it, though not a temporary that a
-// running instance is still writing, nor anything else.
+// running instance is still writing, nor anything else: the player's own copies beside the file stay.
 TEST_F(RegistryStoreTest, StartingRemovesTheTemporariesOfKilledRuns) {
-    const std::vector<std::string> kept = {"other.reg.Ab12Cd", "registry.reg.damaged", "registry.reg.Ab12C",
-                                           "registry.reg.Ab12Cd7", "registry.reg.Ab-2Cd", "registry.reg.InUse1"};
+    const std::string temporary = "registry.reg.zandrop-temporary-";
+    const std::vector<std::string> kept = {
+        "registry.reg.backup",        "registry.reg.2024Q1",       "registry.reg.Ab12Cd",
+        "registry.reg.damaged",       "other.reg.zandrop-temporary-Ab12Cd", temporary + "Ab12C",
+        temporary + "Ab12Cd7",        temporary + "Ab-2Cd",        temporary + "InUse1"};
     for (const std::string& name : kept)
         writeText(m_folder / name, "x");
-    writeText(m_folder / "registry.reg.Ab12Cd", "stale");
-    writeText(m_folder / "registry.reg.zz99ZZ", "stale");
-    fs::create_directory(m_folder / "registry.reg.Folder");
-    const int inUse = ::open((m_folder / "registry.reg.InUse1").c_str(), O_RDONLY);
+    writeText(m_folder / (temporary + "Ab12Cd"), "stale");
+    writeText(m_folder / (temporary + "zz99ZZ"), "stale");
+    fs::create_directory(m_folder / (temporary + "Folder"));
+    const int inUse = ::open((m_folder / (temporary + "InUse1")).c_str(), O_RDONLY);
     ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
     RegistryStore store(file());
     ::close(inUse);
     std::vector<std::string> expected = kept;
-    expected.push_back("registry.reg.Folder");
+    expected.push_back(temporary + "Folder");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folderContents(m_folder), expected);
 }
 
-// Another program's file that fills what the store reads still takes this program's values, and
-// what the store writes then reads back whole.
+// Another program's file that nearly fills what the store reads still takes this program's values,
+// and what the store writes then reads back whole.
 TEST_F(RegistryStoreTest, AFileAsLargeAsCanBeReadTakesNewValuesAndReadsBackWhole) {
     std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n";
-    const std::string line = "\"Filler\"=hex:" + std::string(60, 'a') + "\n";
-    for (int32_t n = 0; text.size() + line.size() + 10 < 1 << 20; ++n)
+    for (int32_t n = 0; text.size() + 4096 < RegistryStore::maxFileBytes; ++n)
         text += "\"V" + std::to_string(n) + "\"=dword:0000000" + std::to_string(n % 10) + "\n";
     writeText(file(), text);
     {
@@ -562,11 +568,54 @@ TEST_F(RegistryStoreTest, AFileAsLargeAsCanBeReadTakesNewValuesAndReadsBackWhole
         setValue(store, "HighestLevel", typeDword, dwordBytes(50));
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     }
-    EXPECT_GT(fs::file_size(file()), size_t{1} << 20);
+    EXPECT_GT(fs::file_size(file()), text.size());
     RegistryStore reloaded(file());
     EXPECT_FALSE(reloaded.isDamaged());
     EXPECT_EQ(value(reloaded, "HighScores"), std::vector<uint8_t>(108, 0x41));
     EXPECT_EQ(value(reloaded, "HighestLevel"), dwordBytes(50));
+}
+
+// Another program's big value written as tightly as it can be read ("0,0,0", no line breaks) takes
+// about half again as much room in this store's form: it is kept when that fits the file, and set
+// aside with the file when it does not; either way this program's values are stored.
+TEST_F(RegistryStoreTest, ATightlyWrittenBigValueIsWrittenBackOrSetAsideButNeverBlocksASave) {
+    struct Case {
+        size_t bytes;
+        bool kept;
+    };
+    for (const Case c : {Case{400000, true}, Case{700000, false}}) {
+        SCOPED_TRACE(c.bytes);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        std::string big = "0";
+        for (size_t i = 1; i < c.bytes; ++i)
+            big += ",0";
+        writeText(file(), "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Other]\n\"Big\"=hex:" + big +
+                              "\n\"Small\"=dword:7\n[HKEY_CURRENT_USER\\Software\\Zandrop]\n\"Options\"=hex:1,1\n");
+        {
+            RegistryStore store(file());
+            EXPECT_EQ(store.isDamaged(), !c.kept);
+            ::testing::internal::CaptureStderr();
+            setValue(store, "HighestLevel", typeDword, dwordBytes(9));
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said.find("kept as") != std::string::npos, !c.kept) << said;
+            EXPECT_EQ(said.find("could not be saved"), std::string::npos) << said;
+        }
+        RegistryStore reloaded(file());
+        EXPECT_FALSE(reloaded.isDamaged());
+        EXPECT_EQ(valueIn(file(), "HighestLevel"), dwordBytes(9));
+        EXPECT_EQ(valueIn(file(), "Options"), (std::vector<uint8_t>{1, 1}));
+        int32_t other = -1;
+        ASSERT_TRUE(reloaded.openKey("Software\\Other", other));
+        uint32_t size = 0;
+        reloaded.queryValue(other, "Big", nullptr, nullptr, size);
+        EXPECT_EQ(size == c.bytes, c.kept);
+        uint32_t small = 0;
+        size = sizeof small;
+        EXPECT_TRUE(reloaded.queryValue(other, "Small", nullptr, &small, size)) << "only the big value is left out";
+        EXPECT_EQ(small, 7u);
+        EXPECT_EQ(fs::exists(m_folder / "registry.reg.damaged"), !c.kept);
+    }
 }
 
 TEST(DefaultRegistryPath, FollowsTheConfigFolder) {
