@@ -57,8 +57,10 @@ public:
     // `name`: another start's raise request then arrives as a PeerRaise event. False when another
     // running program answers already. A name is letters, digits, '.', '-' and '_'.
     virtual bool listenAsPeer(std::string_view name) = 0;
-    // True when another running program of this user answers for `name`.
+    // True when another running program of this user holds `name`; otherwise this program holds it
+    // from now on, so that of two starts at the same moment only one finds none.
     virtual bool peerRunning(std::string_view name) = 0;
-    // Asks that program to come to the front; true when it took the request.
+    // Asks that program to come to the front; true when it took the request. Waits about a second
+    // at most.
     virtual bool raisePeer(std::string_view name) = 0;
 };

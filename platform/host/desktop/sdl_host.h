@@ -53,7 +53,10 @@ public:
     void playSound(std::span<const unsigned char> wave, std::string_view name, bool wait) override;
     void openTarget(std::string_view target, std::string_view workingFolder) override;
     bool listenAsPeer(std::string_view name) override;
-    bool peerRunning(std::string_view name) override { return InstanceSocket::running(name); }
+    // Claims the name for this program when no other holds it.
+    bool peerRunning(std::string_view name) override {
+        return m_instance.claim(name) == InstanceSocket::Claim::HeldByAnother;
+    }
     bool raisePeer(std::string_view name) override { return InstanceSocket::raise(name); }
 
 private:
