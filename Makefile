@@ -56,15 +56,18 @@ install: build
 	cmake --build build -j $(JOBS) --target zandrop_icons
 	cmake --install build --prefix $(PREFIX)
 
-# The long versions of what `make test` runs briefly: random play of many games, and kills of the
-# program during saves. `make soak SOAK_TICKS=... KILLS=...` to change how long.
+# The long versions of what `make test` runs briefly: random play of many games, kills of the
+# program during saves, and pairs of starts at the same moment. `make soak SOAK_TICKS=... KILLS=...
+# PAIRS=...` to change how long.
 SOAK_TICKS ?= 1000000
 KILLS ?= 300
+PAIRS ?= 100
 soak: build build-test/Makefile
-	cmake --build build-test -j $(JOBS) --target soak_tests program_tests
+	cmake --build build-test -j $(JOBS) --target soak_tests program_tests window_look
 	ZANDROP_SOAK_TICKS=$(SOAK_TICKS) build-test/tests/soak_tests
 	ZANDROP_KILLS=$(KILLS) build-test/tests/program_tests --gtest_filter='SettingsFile.Kills*'
 	tests/program/kill_run.sh build/zandrop $(KILLS)
+	ZANDROP_PAIRS=$(PAIRS) tests/desktop/desktop_test.sh second build/zandrop build-test/tests/window_look
 
 # Each fuzz target for FUZZ_SECONDS from its committed seeds; what it learns and finds stays in
 # build-fuzz/ (corpus/, crash-*), its output in build-fuzz/NAME.log.

@@ -19,6 +19,9 @@ public:
 
     ProgramObjects& objects() { return m_objects; }
     MainWindow& mainWindow() { return m_mainWindow; }
+    // The registry the run keeps in memory and in its file: whatever else writes that file while the
+    // program runs goes through it, or the program's next change would undo it.
+    RegistryStore& registry() { return m_system.registry(); }
 
 private:
     // Switched on before the program's objects are made and off after they are gone.

@@ -7,6 +7,7 @@
 #include "platform/registry/registry_store.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +31,21 @@ int main() {
                      error.c_str());
         return 1;
     }
-    const int code = runProgram(host, registryFile);
+    int code = 0;
+    {
+        Program program(host, registryFile);
+        host.setPreferencesListener(
+            [&program](const DesktopPreferences& preferences) { saveDesktopPreferences(program.registry(), preferences); });
+        code = program.run();
+        host.setPreferencesListener(nullptr);
+    }
+    // A size still settling as the run ended.
     saveDesktopPreferences(registryFile, host.preferences());
+    if (host.displayLost()) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "zandrop: the connection to the display %s was lost; the settings are saved\n",
+                     display ? display : "");
+        return 1;
+    }
     return code;
 }

@@ -64,6 +64,10 @@ DesktopPreferences loadDesktopPreferences(const std::filesystem::path& registryF
 
 void saveDesktopPreferences(const std::filesystem::path& registryFile, const DesktopPreferences& preferences) {
     RegistryStore store(registryFile);
+    saveDesktopPreferences(store, preferences);
+}
+
+void saveDesktopPreferences(RegistryStore& store, const DesktopPreferences& preferences) {
     if (readPreferences(store) == preferences)
         return;
     int32_t key = -1;

@@ -7,7 +7,13 @@
 #   game     a game from the title with the keyboard, played to its end by dropping every piece,
 #            a name in the high-score dialog, the menu's "Exit"; the name and the level are stored
 #   second   past a socket left by a killed run, a second start while the first runs ends at once
-#            with code 0 and no window of its own; the first keeps running
+#            with code 0 and no window of its own, and brings the first back when it is minimized;
+#            of two starts at the same moment one runs (ZANDROP_PAIRS times, 10 unless set); a first
+#            start that is stopped is named by the later ones, which end within a second or so
+#   signals  a hang-up, an interrupt and a termination each end the run with code 0, the settings
+#            stored and the socket gone; a change of the sound switch is stored at once
+#   lost     the X server killed after a high score was entered, and again while a name is being
+#            typed: the run ends with code 1 and a line about it, the score stored with the name
 # Without Xvfb or xdotool the scenario reports itself skipped (code 77), never passed.
 set -u
 scenario=$1 program=$2 look=$3
@@ -54,8 +60,12 @@ expect_layout() { # what, expected
     done
     fail "$1: expected \"$2\", got \"$seen\""
 }
+# The program with SIGINT as a terminal leaves it: a background job of a script has it ignored.
+launch() {
+    exec python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' "$@"
+}
 start() {
-    "$program" & pid=$!
+    launch "$program" & pid=$!
     "$look" wait Zandrop 20 >/dev/null || { fail "no Zandrop window shows anything"; cat "$work/openbox.log"; for w in $(xdotool search --name "^Zandrop$"); do xwininfo -id $w | grep -E "Map State|geometry"; done; "$look" wait Zandrop 1; grep State /proc/$pid/status; kill -9 $pid; exit 1; }
     window=$(xdotool search --name '^Zandrop$' | head -1)
 }
@@ -91,14 +101,42 @@ await_title() { # what, [below]
     fail "$1: the title picture fills $percent % of the screen"
 }
 
+# The high-score dialog after a lost game: a game of Hard! (junk rows, level 8) with every piece
+# dropped at once down the middle, the game-over banner, then Space. Needs the small scores.
+high_score_dialog() {
+    xdotool key Down Down Down Return
+    over=
+    for _ in $(seq 100); do
+        xdotool key Down Down
+        sleep 0.15
+        "$look" find Zandrop 118 >/dev/null && { over=yes; break; }
+    done
+    [[ -n $over ]] || fail "the game-over banner never showed"
+    sleep 1.5
+    xdotool key space
+    sleep 0.7
+}
+# The name at the top of the stored table, as the letters of its first UTF-16 units.
+stored_best_name() {
+    grep -o '"HighScores"=hex:[0-9a-f,]*' "$registry" | cut -d: -f2 | cut -d, -f5,7,9 |
+        while IFS=, read -r a b c; do printf "\\x$a\\x$b\\x$c" | tr -d '\0'; done
+}
+store_small_scores() {
+    mkdir -p "$(dirname "$registry")"
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zandrop]\n"HighScores"=hex:%s\n' "$(small_scores)" >"$registry"
+}
+# Where the window's state is Normal or Iconic, as the window manager keeps it.
+window_state() { xprop -id "$1" WM_STATE | sed -n 's/.*window state: //p'; }
+socket=$XDG_RUNTIME_DIR/Zandrop.Zandrop.instance
+
 case $scenario in
 second)
     # What a killed program leaves: its socket file, with nobody listening.
-    python3 - "$XDG_RUNTIME_DIR/Zandrop.Zandrop.instance" <<'PY'
+    python3 - "$socket" <<'PY'
 import socket, sys
 socket.socket(socket.AF_UNIX, socket.SOCK_STREAM).bind(sys.argv[1])
 PY
-    [[ -S $XDG_RUNTIME_DIR/Zandrop.Zandrop.instance ]] || fail "could not leave a stale socket"
+    [[ -S $socket ]] || fail "could not leave a stale socket"
     start
     timeout 10 "$program"
     expect "the second start" "code 0" "code $?"
@@ -106,11 +144,100 @@ PY
     expect "Zandrop windows" "1 window" "$windows window"
     kill -0 $pid 2>/dev/null || fail "the first start did not keep running"
     expect_layout "the first start's window" "scale 3"
+
+    # Minimized, the first comes back and to the front.
+    xdotool windowminimize --sync $window
+    expect "minimized" "Iconic" "$(window_state $window)"
+    timeout 10 "$program"
+    expect "a second start over a minimized first" "code 0" "code $?"
+    for _ in $(seq 50); do [[ $(window_state $window) == Normal ]] && break; sleep 0.1; done
+    expect "the first after a second start" "Normal" "$(window_state $window)"
+    expect "the window in front" "$window" "$(xdotool getactivewindow)"
+
+    # Stopped, the first is named and not joined: each later start gives up after a second.
+    kill -STOP $pid
+    for later in 1 2; do
+        said=$(timeout 10 "$program" 2>&1)
+        expect "start $later over a stopped first" "code 0" "code $?"
+        expect "what start $later says" "(process $pid) did not answer" "$said"
+    done
+    kill -CONT $pid
+    windows=$(xdotool search --name '^Zandrop$' 2>/dev/null | wc -l)
+    expect "Zandrop windows beside a stopped first" "1 window" "$windows window"
     stop
+
+    # Two starts at the same moment, again and again: one window each time, the other ends with 0.
+    for pair in $(seq "${ZANDROP_PAIRS:-10}"); do
+        "$program" 2>/dev/null & a=$!
+        "$program" 2>/dev/null & b=$!
+        for _ in $(seq 100); do
+            kill -0 $a 2>/dev/null && kill -0 $b 2>/dev/null || break
+            sleep 0.05
+        done
+        "$look" wait Zandrop 20 >/dev/null
+        sleep 0.3
+        running=0
+        for p in $a $b; do kill -0 $p 2>/dev/null && running=$((running + 1)); done
+        windows=$(xdotool search --name '^Zandrop$' 2>/dev/null | wc -l)
+        expect "pair $pair: starts running" "1 running" "$running running"
+        expect "pair $pair: windows" "1 window" "$windows window"
+        kill -TERM $a $b 2>/dev/null
+        wait $a $b
+    done
+    ;;
+signals)
+    mkdir -p "$(dirname "$registry")"
+    muted=0
+    for signal in HUP INT TERM; do
+        start
+        xdotool windowactivate --sync $window key ctrl+m
+        muted=$((1 - muted))
+        sleep 0.5
+        grep -q "\"Muted\"=dword:0000000$muted" "$registry" || fail "$signal: the sound switch was not stored at once"
+        [[ -S $socket ]] || fail "$signal: no socket while the program runs"
+        kill -$signal $pid
+        wait $pid
+        expect "the end on SIG$signal" "code 0" "code $?"
+        [[ -e $socket ]] && fail "SIG$signal: the socket was left behind"
+        grep -q '"Controls"=hex:' "$registry" || fail "SIG$signal: the game's settings were not saved"
+    done
+    ;;
+lost)
+    # A display of its own for each round, to be killed under the program.
+    for round in done typing; do
+        store_small_scores
+        Xvfb -displayfd 3 -screen 0 640x800x24 -nolisten tcp 3>"$work/lost_display" 2>/dev/null & server=$!
+        for _ in $(seq 100); do [[ -s $work/lost_display ]] && break; sleep 0.1; done
+        (
+            export DISPLAY=:$(cat "$work/lost_display")
+            "$program" 2>"$work/lost_said" & echo $! >"$work/lost_pid"
+            "$look" wait Zandrop 20 >/dev/null || exit 1
+            xdotool windowfocus $(xdotool search --name '^Zandrop$' | head -1)
+            high_score_dialog
+            if [[ $round == done ]]; then
+                xdotool type --delay 50 Xk
+                xdotool key F1
+                sleep 0.5
+            else
+                xdotool type --delay 50 Yo
+                "$look" shot Zandrop desktop_lost_typing >/dev/null
+            fi
+            exit $failures
+        ) || fail "$round: the way to the high score went wrong"
+        kill $server
+        pid=$(cat "$work/lost_pid")
+        timeout 20 tail --pid=$pid -f /dev/null
+        wait $pid 2>/dev/null
+        code=$?
+        wait $server
+        expect "$round: the end when the X server goes" "code 1" "code $code"
+        expect "$round: what it says" "zandrop: the connection to the display" "$(cat "$work/lost_said")"
+        expect "$round: the best name stored" "$([[ $round == done ]] && echo Xk || echo Yo)" "$(stored_best_name)"
+        [[ -e $socket ]] && fail "$round: the socket was left behind"
+    done
     ;;
 game)
-    mkdir -p "$(dirname "$registry")"
-    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zandrop]\n"HighScores"=hex:%s\n' "$(small_scores)" >"$registry"
+    store_small_scores
     start
     await_title "the first screen"
     "$look" shot Zandrop desktop_title >/dev/null
@@ -152,6 +279,8 @@ window)
     xdotool windowmove $window 0 0 windowsize $window 400 520
     expect_layout "a smaller window" "scale 2 at 24,20: black around, whole pixels"
     "$look" shot Zandrop desktop_resized >/dev/null
+    sleep 1
+    grep -q '"WindowWidth"=dword:00000190' "$registry" || fail "the settled size was not stored at once"
     xdotool key --window $window F11
     expect_layout "full screen" "800x900, "
     expect_layout "full screen" "scale 3 at 136,90: black around, whole pixels"
@@ -164,13 +293,30 @@ window)
     start
     expect_layout "the next start" "400x520, "
     stop
+    # A size no screen holds is held to this one's, and stored so. (Its frame then reaches past the
+    # screen, where X cannot read the window back: only its size is looked at.)
+    sed -i 's/"WindowWidth"=dword:.*/"WindowWidth"=dword:7fffffff/; s/"WindowHeight"=dword:.*/"WindowHeight"=dword:7fffffff/' "$registry"
+    launch "$program" & pid=$!
+    for _ in $(seq 100); do
+        size=$(xwininfo -name Zandrop 2>/dev/null | grep -A3 'Map State: IsViewable' >/dev/null &&
+               xwininfo -name Zandrop | sed -n 's/^ *Width: \([0-9]*\)/\1/p; s/^ *Height: \([0-9]*\)/\1/p' | tr '\n' ' ')
+        [[ -n $size ]] && break
+        sleep 0.1
+    done
+    read -r width height <<<"${size:-0 0}"
+    (( width > 0 && width <= 800 && height > 0 && height <= 900 )) || fail "a stored size of 2147483647: a window of ${width}x${height}"
+    sleep 1
+    stop
+    stored=$(grep -o '"WindowWidth"=dword:[0-9a-f]*' "$registry" | cut -d: -f2)
+    (( 16#${stored:-0} <= 800 )) || fail "the size held to the screen was not stored: width $stored"
     ;;
 esac
 [[ $failures -eq 0 ]]
 SESSION
 chmod +x "$work/session.sh"
 own_display 800x900 >"$work/display_failure" || skip "$(cat "$work/display_failure")"
-timeout 150 "$work/session.sh" "$scenario" "$program" "$look" "$registry" "$work"
+# Two seconds more for each pair of starts it makes.
+timeout $((150 + 2 * ${ZANDROP_PAIRS:-10})) "$work/session.sh" "$scenario" "$program" "$look" "$registry" "$work"
 code=$?
 [[ $code -eq 0 ]] || { echo "the $scenario scenario failed (code $code)"; exit 1; }
 echo "the $scenario scenario passed"

@@ -197,6 +197,51 @@ TEST_F(SdlHostTest, CtrlMTogglesTheSoundInThePreferencesAndReachesNoWindow) {
     EXPECT_TRUE(host.preferences().muted);
 }
 
+// Each change is told as it is made, so that it can be stored at once; a size only once it has
+// stopped changing, however many a drag makes.
+TEST_F(SdlHostTest, ChangedPreferencesAreToldAtOnceAndAResizingOnceItSettles) {
+    std::vector<DesktopPreferences> told;
+    host.setPreferencesListener([&](const DesktopPreferences& preferences) { told.push_back(preferences); });
+    ASSERT_TRUE(open());
+    SDL_Event press = keyEvent(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL);
+    SDL_PushEvent(&press);
+    drain();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].muted);
+    for (int32_t step = 1; step <= 20; ++step) {
+        SDL_SetWindowSize(window, screenWidth * 2 + step, screenHeight * 2 + step);
+        drain();
+    }
+    EXPECT_EQ(told.size(), 1u) << "not while the size keeps changing";
+    InputEvent event;
+    EXPECT_FALSE(host.waitEvent(static_cast<int32_t>(SdlHost::sizeSettlesMs) + 100, event));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].windowWidth, screenWidth * 2 + 20);
+    EXPECT_EQ(told[1].windowHeight, screenHeight * 2 + 20);
+}
+
+// A stored size larger than the display (another monitor's, or nonsense) is held to it; the size
+// held to is taken once the window shows, so a start that shows nothing changes nothing.
+TEST_F(SdlHostTest, AStoredSizeIsHeldToTheDisplayAndTakenWhenTheWindowShows) {
+    std::vector<DesktopPreferences> told;
+    host.setPreferencesListener([&](const DesktopPreferences& preferences) { told.push_back(preferences); });
+    ASSERT_TRUE(open({false, INT32_MAX, INT32_MAX, false}));
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, usable.w);
+    EXPECT_EQ(height, usable.h);
+    EXPECT_EQ(host.preferences().windowWidth, INT32_MAX) << "nothing shown yet";
+    std::vector<Pixel> frame(screenWidth * screenHeight);
+    host.showFramebuffer(frame, {0, 0, screenWidth, screenHeight});
+    InputEvent event;
+    host.waitEvent(static_cast<int32_t>(SdlHost::sizeSettlesMs) + 100, event);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].windowWidth, usable.w);
+    EXPECT_EQ(told[0].windowHeight, usable.h);
+}
+
 TEST_F(SdlHostTest, ThePointerHidesWhileKeysAreUsedAndShowsWhenTheMouseMoves) {
     ASSERT_TRUE(open());
     SDL_Event press = keyEvent(SDL_KEYDOWN, SDLK_LEFT);
@@ -373,14 +418,28 @@ TEST_F(SdlHostTest, TheSoundDeviceRunsOnlyFromTheFirstSoundToAQuietWhileAfterThe
     EXPECT_EQ(soundThreadsOnceRunning(), 1) << "opened again for the next sound";
 }
 
-TEST(SdlHost, WithoutADisplayOpenFailsWithAReason) {
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    SdlHost host;
-    std::string error;
-    EXPECT_FALSE(host.open({}, {}, error));
-    EXPECT_FALSE(error.empty());
+TEST(SdlHost, WithoutADisplayOpenFailsWithAReasonThatNamesIt) {
+    const ScopedEnvironment environment{"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    struct Case {
+        const char* driver; // null: unset
+        const char* display;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"x11", nullptr, "cannot open a display"},
+        {nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {nullptr, ":97", "cannot open the display :97"},
+    };
+    for (const Case& c : cases) {
+        c.driver ? setenv("SDL_VIDEODRIVER", c.driver, 1) : unsetenv("SDL_VIDEODRIVER");
+        c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        SdlHost host;
+        std::string error;
+        EXPECT_FALSE(host.open({}, {}, error));
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_EQ(error.find("SDL's"), std::string::npos) << error;
+    }
 }
 
 int forksMade = 0;
@@ -404,16 +463,20 @@ TEST(SdlHost, WithoutASessionBusItsStartForksNothing) {
     std::filesystem::remove_all(folder);
 }
 
+// And with the signals as any program starts with them, whatever this one set for itself.
 TEST(SdlHost, ATargetGoesToXdgOpenAsOneArgumentWithoutTheSettingsTheHostMade) {
     const std::filesystem::path folder = freshFolder("zandrop-open");
     std::filesystem::create_directories(folder / "bin");
     const std::filesystem::path record = folder / "record";
     {
-        // A stand-in that writes down how it was started.
+        // A stand-in that writes down how it was started, its signals before any shell could change them.
         std::ofstream script(folder / "bin" / "xdg-open");
-        script << "#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; pwd; echo \"${XCOMPOSECACHE-none}\"; "
-                  "echo \"${DBUS_SESSION_BUS_ADDRESS-none}\"; } > \"$0.part\"\n"
-               << "mv \"$0.part\" '" << record.string() << "'\n";
+        script << "#!/usr/bin/env python3\nimport os, sys\n"
+                  "signals = [l.split()[1] for l in open('/proc/self/status') if l.startswith(('SigBlk', 'SigIgn'))]\n"
+                  "told = [str(len(sys.argv) - 1), sys.argv[1], os.getcwd(), os.environ.get('XCOMPOSECACHE', 'none'),\n"
+                  "        os.environ.get('DBUS_SESSION_BUS_ADDRESS', 'none')] + signals\n"
+                  "open(sys.argv[0] + '.part', 'w').write('\\n'.join(told) + '\\n')\n"
+                  "os.rename(sys.argv[0] + '.part', '" << record.string() << "')\n";
     }
     std::filesystem::permissions(folder / "bin" / "xdg-open", std::filesystem::perms::owner_all);
     const ScopedEnvironment environment{"PATH", "XDG_CACHE_HOME", "XCOMPOSECACHE", "XDG_RUNTIME_DIR",
@@ -441,6 +504,14 @@ TEST(SdlHost, ATargetGoesToXdgOpenAsOneArgumentWithoutTheSettingsTheHostMade) {
         {"/the/users/own", "unix:path=/the/users/bus", "/the/users/own", "unix:path=/the/users/bus",
          "/the/users/own", "unix:path=/the/users/bus"},
     };
+    // As the host has them: children reaped by the system, and a signal blocked in this thread.
+    struct sigaction before {};
+    sigaction(SIGCHLD, nullptr, &before);
+    signal(SIGCHLD, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
     for (const Case& c : cases) {
         setOrUnset("XCOMPOSECACHE", c.chosenCache);
         setOrUnset("DBUS_SESSION_BUS_ADDRESS", c.chosenBus);
@@ -452,18 +523,25 @@ TEST(SdlHost, ATargetGoesToXdgOpenAsOneArgumentWithoutTheSettingsTheHostMade) {
         for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i)
             usleep(10000);
         std::ifstream in(record);
-        std::string count, argument, workingFolder, toldCache, toldBus;
+        std::string count, argument, workingFolder, toldCache, toldBus, blockedThere, ignored;
         std::getline(in, count);
         std::getline(in, argument);
         std::getline(in, workingFolder);
         std::getline(in, toldCache);
         std::getline(in, toldBus);
+        std::getline(in, blockedThere);
+        std::getline(in, ignored);
         EXPECT_EQ(count, "1");
         EXPECT_EQ(argument, target);
         EXPECT_EQ(workingFolder, folder.string());
         EXPECT_EQ(toldCache, c.toldCache);
         EXPECT_EQ(toldBus, c.toldBus);
+        EXPECT_EQ(blockedThere, "0000000000000000");
+        // Python ignores SIGPIPE and SIGXFSZ for itself as it starts.
+        EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ull << (SIGCHLD - 1)), 0u) << ignored;
     }
+    pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+    sigaction(SIGCHLD, &before, nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder / "x"));
     std::filesystem::remove_all(folder);
 }

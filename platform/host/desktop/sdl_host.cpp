@@ -2,6 +2,7 @@
 
 #include "platform/host/desktop/sdl_keys.h"
 #include "platform/host/desktop/sdl_user_event.h"
+#include "platform/host/desktop/x_connection.h"
 
 #include <spawn.h>
 #include <unistd.h>
@@ -61,6 +62,29 @@ bool sessionBusAnnounced() {
     return runtime && std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
 }
 
+// SDL makes SIGINT and SIGTERM end the run as closing the window does; a hang-up (the terminal or the
+// session going away) is made to do the same. A signal ignored by whoever started the program
+// stays ignored.
+void endRunOnHangUp() {
+    struct sigaction hangUp {};
+    struct sigaction terminate {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_DFL ||
+        sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
+        terminate.sa_handler == SIG_IGN)
+        return;
+    hangUp.sa_handler = [](int) { kill(getpid(), SIGTERM); };
+    sigemptyset(&hangUp.sa_mask);
+    hangUp.sa_flags = 0;
+    sigaction(SIGHUP, &hangUp, nullptr);
+}
+
+// The display SDL was asked for, as the environment names it.
+std::string displayName() {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    return x && *x ? x : wayland ? wayland : "";
+}
+
 // The settings prepareEnvironment made ("NAME="), kept from the programs the host starts.
 std::vector<std::string> settingsMade;
 
@@ -86,9 +110,16 @@ void SdlHost::prepareEnvironment() {
 SdlHost::~SdlHost() {
     if (m_frameSurface)
         SDL_FreeSurface(m_frameSurface);
-    if (m_window)
+    if (m_window && !xConnectionLost())
         SDL_DestroyWindow(m_window);
 }
+
+SdlHost::SdlSession::~SdlSession() {
+    if (!xConnectionLost())
+        SDL_Quit();
+}
+
+bool SdlHost::displayLost() const { return xConnectionLost(); }
 
 bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error) {
     // Left to itself SDL falls back to an invisible off-screen driver: a window nobody can see is
@@ -107,18 +138,27 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
     }
     std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
-        error = "cannot open a display (only SDL's " + std::string(driver) + " driver is available)";
+        // SDL fell back to a driver without a screen: the display asked for is not there.
+        error = "cannot open the display " + displayName();
         return false;
     }
+    endRunOnHangUp();
     m_preferences = preferences;
     int32_t width = preferences.windowWidth;
     int32_t height = preferences.windowHeight;
-    if (width <= 0 || height <= 0) {
+    const bool stored = width > 0 && height > 0;
+    if (!stored) {
         width = screenWidth * defaultScale;
         height = screenHeight * defaultScale;
     }
-    width = std::clamp(width, screenWidth, largestWindowSide);
-    height = std::clamp(height, screenHeight, largestWindowSide);
+    // A size stored on a larger screen, or one nobody could use, is held to what this one can show.
+    SDL_Rect usable{};
+    const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const int32_t widest = bounded ? std::max(usable.w, screenWidth) : largestWindowSide;
+    const int32_t tallest = bounded ? std::max(usable.h, screenHeight) : largestWindowSide;
+    m_sizeHeld = stored && (width > widest || height > tallest || width < screenWidth || height < screenHeight);
+    width = std::clamp(width, screenWidth, widest);
+    height = std::clamp(height, screenHeight, tallest);
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (preferences.fullScreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -140,17 +180,26 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
     m_frame.assign(static_cast<size_t>(screenWidth * screenHeight), Colour{}.toPixel());
     // Opened pages and mail programs are reaped by the system, not left behind as zombies.
     signal(SIGCHLD, SIG_IGN);
+    if (m_displayLostEvent == static_cast<uint32_t>(-1))
+        m_displayLostEvent = SDL_RegisterEvents(1);
+    wakeOnXConnectionLoss(m_displayLostEvent);
     return true;
 }
 
 bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
     const uint32_t start = SDL_GetTicks();
     for (;;) {
+        if (xConnectionLost())
+            return waitWithoutDisplay(timeoutMs, event);
         if (!m_pending.empty()) {
             event = m_pending.pop();
             return true;
         }
         uint32_t now = SDL_GetTicks();
+        if (m_sizeSettling && static_cast<int32_t>(now - m_sizeSettlesAt) >= 0) {
+            m_sizeSettling = false;
+            tellPreferences();
+        }
         int32_t left = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - static_cast<int32_t>(now - start));
         // Finding the controllers takes a while: not before the first frame is out.
         if (m_windowShown && !m_gamepadsTried) {
@@ -165,6 +214,8 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
             }
         }
         int32_t wait = shorterWait(left, m_gamepads.nextLookIn(now));
+        if (m_sizeSettling)
+            wait = shorterWait(wait, std::max(0, static_cast<int32_t>(m_sizeSettlesAt - now)));
         // No sound device runs once the last sound is out: at once in a program with nothing to do,
         // after a quiet while in one that ticks (SDL's paused device goes on waking 100 times a second).
         if (m_audio.isOpen()) {
@@ -204,6 +255,21 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
     }
 }
 
+bool SdlHost::waitWithoutDisplay(int32_t timeoutMs, InputEvent& event) {
+    if (!m_pending.empty()) {
+        event = m_pending.pop();
+        return true;
+    }
+    // Asked once, and again whenever the program would otherwise wait for ever.
+    if (!m_closeAskedWithoutDisplay || timeoutMs < 0) {
+        m_closeAskedWithoutDisplay = true;
+        event = {InputEvent::Kind::Close};
+        return true;
+    }
+    SDL_Delay(static_cast<uint32_t>(timeoutMs));
+    return false;
+}
+
 bool SdlHost::pumpedJustNow() const {
     return SDL_GetPerformanceCounter() - m_lastPump < SDL_GetPerformanceFrequency() / 1000;
 }
@@ -221,6 +287,7 @@ void SdlHost::handleDesktopEvent(SDL_Event& event) {
         case DesktopCommand::ToggleMute:
             m_preferences.muted = !m_preferences.muted;
             m_audio.setMuted(m_preferences.muted);
+            tellPreferences();
             break;
         case DesktopCommand::None:
             break;
@@ -266,6 +333,7 @@ void SdlHost::toggleFullScreen() {
     bool full = !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m_preferences.fullScreen = full;
+    tellPreferences();
     // Counted from when the switch is done: it may itself take a while.
     m_switchedFullScreen = true;
     m_lastFullScreenSwitch = SDL_GetTicks();
@@ -279,7 +347,21 @@ void SdlHost::rememberWindowSize() {
     if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED) ||
         (m_switchedFullScreen && SDL_GetTicks() - m_lastFullScreenSwitch < switchSettlesMs))
         return;
-    SDL_GetWindowSize(m_window, &m_preferences.windowWidth, &m_preferences.windowHeight);
+    int32_t width = 0;
+    int32_t height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    if (width == m_preferences.windowWidth && height == m_preferences.windowHeight)
+        return;
+    m_preferences.windowWidth = width;
+    m_preferences.windowHeight = height;
+    // A drag makes a storm of sizes: told once it is over.
+    m_sizeSettling = true;
+    m_sizeSettlesAt = SDL_GetTicks() + sizeSettlesMs;
+}
+
+void SdlHost::tellPreferences() {
+    if (m_preferencesListener)
+        m_preferencesListener(m_preferences);
 }
 
 void SdlHost::showPointer(bool shown) {
@@ -301,7 +383,7 @@ SdlHost::Layout SdlHost::layout() const {
 }
 
 void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed) {
-    if (pixels.size() != m_frame.size())
+    if (pixels.size() != m_frame.size() || xConnectionLost())
         return;
     Rect area = changed.intersected({0, 0, screenWidth, screenHeight});
     for (int32_t y = area.top; y < area.bottom; ++y) {
@@ -312,6 +394,10 @@ void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed
         SDL_ShowWindow(m_window);
         m_windowShown = true;
         m_clearBorders = true;
+        // Not before: a later start that only raises the running program shows nothing and keeps
+        // the stored size as it was.
+        if (m_sizeHeld)
+            rememberWindowSize();
     }
     present(area);
 }
@@ -352,8 +438,12 @@ void SdlHost::present(const Rect& changed) {
 }
 
 void SdlHost::raiseWindow() {
-    if (m_window)
-        SDL_RaiseWindow(m_window);
+    if (!m_window || xConnectionLost())
+        return;
+    // A minimized window would stay so when only raised.
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(m_window);
+    SDL_RaiseWindow(m_window);
 }
 
 void SdlHost::playSound(std::span<const unsigned char> wave, std::string_view, bool wait) {
@@ -374,7 +464,14 @@ void SdlHost::openTarget(std::string_view target, std::string_view workingFolder
     char* argv[] = {program, argument.data(), nullptr};
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // Not what this program set for itself (SIGCHLD ignored, SIGHUP handled): the signals as any
+    // program starts with them, none blocked.
+    sigset_t signals;
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string folder(workingFolder);

@@ -2,7 +2,8 @@
 // The desktop host: one SDL window titled "Zandrop" showing the device screen at the largest whole
 // scale that fits, black around it, drawn in software through the window's own surface; the
 // keyboard, the mouse and game controllers as the handheld's keys and screen; SDL audio for the
-// sounds, opened at the first one.
+// sounds, opened at the first one. A hang-up, an interrupt, a termination signal and the loss of the
+// X server each end the run as closing the window does.
 #include "platform/base/desktop_preferences.h"
 #include "platform/base/host.h"
 #include "platform/host/desktop/input_queue.h"
@@ -12,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@ public:
     static constexpr uint32_t fullScreenSwitchMs = 250;
     // The sound device is let go of once no sound has played for this long.
     static constexpr int32_t quietBeforeClosingMs = 2000;
+    // A window size counts as the player's once it has stayed the same for this long.
+    static constexpr uint32_t sizeSettlesMs = 500;
 
     SdlHost() = default;
     ~SdlHost() override;
@@ -41,10 +45,18 @@ public:
     static void prepareEnvironment();
 
     // False, with a one-line reason in `error`, when no display can be opened. The window appears
-    // with the first frame.
+    // with the first frame, its size held to what the display can show.
     bool open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error);
     // The preferences as the player has left them.
     const DesktopPreferences& preferences() const { return m_preferences; }
+    // Told each time the player changes the preferences: at once, or for a resizing once the size
+    // has settled.
+    void setPreferencesListener(std::function<void(const DesktopPreferences&)> listener) {
+        m_preferencesListener = std::move(listener);
+    }
+    // The connection to the X server broke: the run was asked to close, and nothing reaches the
+    // display any more.
+    bool displayLost() const;
 
     uint32_t now() override { return SDL_GetTicks(); }
     bool waitEvent(int32_t timeoutMs, InputEvent& event) override;
@@ -70,16 +82,20 @@ private:
     // Whether SDL read what the desktop sent less than a millisecond ago: each read costs a few system
     // calls to the X server's connection.
     bool pumpedJustNow() const;
+    // Once the display is gone: the input already translated, then a request to close.
+    bool waitWithoutDisplay(int32_t timeoutMs, InputEvent& event);
     void handleDesktopEvent(SDL_Event& event);
     void toggleFullScreen();
     void rememberWindowSize();
+    void tellPreferences();
     void showPointer(bool shown);
     Layout layout() const;
     void present(const Rect& changed);
 
-    // Declared first so that SDL shuts down after everything below has let go of it.
+    // Declared first so that SDL shuts down after everything below has let go of it; not once the
+    // display is gone, when its windows would wait for ever to be unmapped.
     struct SdlSession {
-        ~SdlSession() { SDL_Quit(); }
+        ~SdlSession();
     } m_session;
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_frameSurface = nullptr;
@@ -90,6 +106,13 @@ private:
     SdlGamepads m_gamepads;
     bool m_gamepadsTried = false;
     DesktopPreferences m_preferences;
+    std::function<void(const DesktopPreferences&)> m_preferencesListener;
+    // The stored size did not fit the display: the size it was held to is taken at the first frame.
+    bool m_sizeHeld = false;
+    bool m_sizeSettling = false;
+    uint32_t m_sizeSettlesAt = 0;
+    bool m_closeAskedWithoutDisplay = false;
+    uint32_t m_displayLostEvent = static_cast<uint32_t>(-1);
     std::vector<Pixel> m_frame;
     InputQueue m_pending;
     bool m_windowShown = false;

@@ -1,0 +1,50 @@
+#include "platform/host/desktop/x_connection.h"
+
+#include "platform/host/desktop/sdl_user_event.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+// A call into X that was waiting for an answer when the server went may never return, holding the
+// run from its end; the process then ends after this long all the same.
+constexpr unsigned endAfterSeconds = 5;
+
+bool lost = false;
+uint32_t lostEventType = static_cast<uint32_t>(-1);
+
+// Xlib's handlers run in the thread whose call found the connection broken, the program's own.
+int onConnectionLost(Display*) {
+    if (!lost) {
+        lost = true;
+        alarm(endAfterSeconds);
+        if (lostEventType != static_cast<uint32_t>(-1))
+            pushUserEvent(lostEventType);
+    }
+    return 0;
+}
+
+// Returning, rather than ending the process: every later call on the display returns at once.
+void keepRunning(Display*, void*) {}
+
+} // namespace
+
+// Xlib ends the process when any one connection breaks, each unless told otherwise for itself, and
+// SDL opens more than the one it shows (its second carries the wake-ups of its event wait): every
+// display the program opens is told as it opens.
+extern "C" Display* XOpenDisplay(const char* name) {
+    using Open = Display* (*)(const char*);
+    static const auto open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
+    Display* display = open ? open(name) : nullptr;
+    if (display) {
+        XSetIOErrorHandler(onConnectionLost);
+        XSetIOErrorExitHandler(display, keepRunning, nullptr);
+    }
+    return display;
+}
+
+void wakeOnXConnectionLoss(uint32_t lostEvent) { lostEventType = lostEvent; }
+
+bool xConnectionLost() { return lost; }
