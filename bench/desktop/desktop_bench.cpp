@@ -283,17 +283,21 @@ pid_t startServer() {
 // from the program and the X server the very CPU whose time is being measured.
 Window awaitFirstFrame(Display* display, const char* title, Clock::time_point deadline) {
     Window window = 0;
+    // A window may be mapped before it is given its title: from the first map on it is looked for by
+    // title at short intervals.
+    bool mapped = false;
     while (!window && Clock::now() < deadline) {
-        while (!window && XPending(display)) {
+        while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && findWindow(display, title) == event.xmap.window)
-                window = event.xmap.window;
+            mapped = mapped || event.type == MapNotify;
         }
+        if (mapped)
+            window = findWindow(display, title);
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (!window)
-            poll(&connection, 1, static_cast<int>(std::max<int64_t>(1, left.count())));
+            poll(&connection, 1, mapped ? 1 : static_cast<int>(std::max<int64_t>(1, left.count())));
     }
     XWindowAttributes attributes{};
     while (window && Clock::now() < deadline && XGetWindowAttributes(display, window, &attributes)) {

@@ -1,8 +1,10 @@
 // The least an SDL2 program does to show a picture: a window of the game's size, its surface filled
-// with two colours and shown, then waiting for the end. The start-up time to beat.
+// with two colours and shown, then waiting for the end. The start-up time to beat. Its surface is the
+// window's own, as the game's is, not an OpenGL one.
 #include <SDL.h>
 
 int main(int, char**) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
     SDL_Window* window = SDL_CreateWindow("Reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 528, 720, 0);

@@ -185,12 +185,17 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
         }
         SDL_Event sdlEvent;
         int got = 0;
-        if (m_connection >= 0 && !m_connectionMayHoldEvents) {
-            // What the last look at the display brought may still wait in SDL's queue; beyond it, the
-            // loop sleeps on the connection itself, so that a wake with nothing to read (a timer's)
-            // costs one system call instead of SDL's round of reads.
+        if (m_connection >= 0) {
+            // SDL reads what the connection holds once, into its queue; beyond that the loop sleeps on
+            // the connection itself, so that a wake with nothing to read (a timer's) costs one system
+            // call instead of SDL's round of reads.
+            if (m_connectionMayHoldEvents && (wait != 0 || !pumpedJustNow())) {
+                SDL_PumpEvents();
+                m_lastPump = SDL_GetPerformanceCounter();
+                m_connectionMayHoldEvents = false;
+            }
             got = SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-            if (!got && (wait != 0 || !pumpedJustNow())) {
+            if (!got && !m_connectionMayHoldEvents && (wait != 0 || !pumpedJustNow())) {
                 if (sleepOnConnection(wait)) {
                     m_connectionMayHoldEvents = true;
                     continue;
@@ -209,7 +214,6 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
             else
                 got = SDL_WaitEventTimeout(&sdlEvent, wait);
             m_lastPump = SDL_GetPerformanceCounter();
-            m_connectionMayHoldEvents = false;
         }
         if (got > 0) {
             handleDesktopEvent(sdlEvent);

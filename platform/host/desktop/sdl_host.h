@@ -28,8 +28,9 @@ public:
     // A full-screen switch that comes sooner than this after the last is ignored: without a window
     // manager each one blocks until X gives up waiting.
     static constexpr uint32_t fullScreenSwitchMs = 250;
-    // The sound device is let go of once no sound has played for this long.
-    static constexpr int32_t quietBeforeClosingMs = 2000;
+    // The sound device is let go of once no sound has played for this long: a device kept open wakes its
+    // thread a hundred times a second, paused or not, which costs a running game more than its ticks.
+    static constexpr int32_t quietBeforeClosingMs = 300;
 
     // Game controllers come and go in `deviceFolder`.
     explicit SdlHost(std::string deviceFolder = "/dev/input") : m_gamepads(std::move(deviceFolder)) {}
