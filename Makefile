@@ -46,11 +46,11 @@ test: build-test/Makefile
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-# The benchmarks, then the real program on a virtual display of its own.
+# The benchmarks, then the real program on a virtual display of its own, beside its start-up references.
 bench: build-bench/Makefile
-	cmake --build build-bench -j $(JOBS) --target zandrop zandrop_bench zandrop_desktop_bench
+	cmake --build build-bench -j $(JOBS) --target zandrop zandrop_bench zandrop_desktop_bench minimal_sdl_window bare_x_window
 	build-bench/bench/zandrop_bench
-	build-bench/bench/zandrop_desktop_bench build-bench/zandrop
+	build-bench/bench/zandrop_desktop_bench build-bench/zandrop build-bench/bench/minimal_sdl_window build-bench/bench/bare_x_window
 
 install: build
 	cmake --build build -j $(JOBS) --target zandrop_icons

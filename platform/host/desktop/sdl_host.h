@@ -30,12 +30,14 @@ public:
     // A full-screen switch that comes sooner than this after the last is ignored: without a window
     // manager each one blocks until X gives up waiting.
     static constexpr uint32_t fullScreenSwitchMs = 250;
-    // The sound device is let go of once no sound has played for this long.
-    static constexpr int32_t quietBeforeClosingMs = 2000;
+    // The sound device is let go of once no sound has played for this long: a device kept open wakes its
+    // thread a hundred times a second, paused or not, which costs a running game more than its ticks.
+    static constexpr int32_t quietBeforeClosingMs = 300;
     // A window size counts as the player's once it has stayed the same for this long.
     static constexpr uint32_t sizeSettlesMs = 500;
 
-    SdlHost() = default;
+    // Game controllers come and go in `deviceFolder`.
+    explicit SdlHost(std::string deviceFolder = "/dev/input") : m_gamepads(std::move(deviceFolder)) {}
     ~SdlHost() override;
 
     // Tells the desktop's libraries what they read from the environment when a host opens: where
@@ -84,6 +86,9 @@ private:
     bool pumpedJustNow() const;
     // Once the display is gone: the input already translated, then a request to close.
     bool waitWithoutDisplay(int32_t timeoutMs, InputEvent& event);
+    // Sleeps on the display's connection and the wake-up file until either has something, a signal
+    // comes or `timeoutMs` have passed (-1: no limit); false on a timeout.
+    bool sleepOnConnection(int32_t timeoutMs);
     void handleDesktopEvent(SDL_Event& event);
     void toggleFullScreen();
     void rememberWindowSize();
@@ -103,6 +108,10 @@ private:
     bool m_audioTried = false;
     uint32_t m_quietFrom = 0;
     uint64_t m_lastPump = 0;
+    // The X server's connection, slept on directly; -1 off X. Each SDL call that talks to the server may
+    // leave what it read on the way in SDL's hands, and then SDL looks before the next sleep.
+    int m_connection = -1;
+    bool m_connectionMayHoldEvents = true;
     SdlGamepads m_gamepads;
     bool m_gamepadsTried = false;
     DesktopPreferences m_preferences;

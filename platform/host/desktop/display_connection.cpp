@@ -1,7 +1,9 @@
-#include "platform/host/desktop/x_connection.h"
+#include "platform/host/desktop/display_connection.h"
 
 #include "platform/host/desktop/sdl_user_event.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -45,6 +47,18 @@ extern "C" Display* XOpenDisplay(const char* name) {
     return display;
 }
 
-void wakeOnXConnectionLoss(uint32_t lostEvent) { lostEventType = lostEvent; }
+int displayConnectionFile(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info))
+        return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+}
 
-bool xConnectionLost() { return lost; }
+void wakeOnDisplayConnectionLoss(uint32_t lostEvent) { lostEventType = lostEvent; }
+
+bool displayConnectionLost() { return lost; }

@@ -1,0 +1,17 @@
+#pragma once
+// The program's connections to the X server. Xlib's names stay in the .cpp.
+//
+// When the server goes (a logout, a desktop that crashed), Xlib would end the process at once, with
+// nothing stored. Here the loss is noted instead and an SDL event of the host's type wakes its wait,
+// so that the run can end as closing the window ends it.
+#include <cstdint>
+
+struct SDL_Window;
+
+// The file of the connection behind an SDL window, which can be slept on directly; -1 when the window
+// is not on X (Wayland, SDL's dummy driver).
+int displayConnectionFile(SDL_Window* window);
+// The SDL event type that a lost connection sends.
+void wakeOnDisplayConnectionLoss(uint32_t lostEvent);
+// Once true, nothing may reach X any more: SDL would wait for ever for answers that cannot come.
+bool displayConnectionLost();
