@@ -76,24 +76,27 @@ std::string privateFolder(std::string_view name, std::string& problems) {
     std::string cache = absoluteVariable("XDG_CACHE_HOME");
     if (cache.empty() && !absoluteVariable("HOME").empty())
         cache = absoluteVariable("HOME") + "/.cache";
+    // The runtime folder is the session's to make; the cache's folders on the way are the user's own.
+    enum class Making { None, Folder, FolderAndParents };
     struct Candidate {
         std::string folder;
-        bool ours;
+        Making making;
     };
     const Candidate candidates[] = {
-        {absoluteVariable("XDG_RUNTIME_DIR"), false},
-        {(temporary.empty() ? std::string("/tmp") : temporary) + "/zandrop-" + uid, true},
-        {cache.empty() ? std::string() : cache + "/zandrop/instance", true},
+        {absoluteVariable("XDG_RUNTIME_DIR"), Making::None},
+        {(temporary.empty() ? std::string("/tmp") : temporary) + "/zandrop-" + uid, Making::Folder},
+        {cache.empty() ? std::string() : cache + "/zandrop/instance", Making::FolderAndParents},
     };
     problems.clear();
     for (const Candidate& candidate : candidates) {
         if (candidate.folder.empty())
             continue;
-        if (candidate.ours) {
+        if (candidate.making == Making::FolderAndParents) {
             std::error_code error;
             std::filesystem::create_directories(std::filesystem::path(candidate.folder).parent_path(), error);
-            mkdir(candidate.folder.c_str(), 0700);
         }
+        if (candidate.making != Making::None)
+            mkdir(candidate.folder.c_str(), 0700);
         const std::string problem = unfitness(candidate.folder, name);
         if (problem.empty())
             return candidate.folder;
