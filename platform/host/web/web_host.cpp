@@ -16,6 +16,7 @@ void zandropRaise();
 void zandropPlaySound(const unsigned char* samples, uint32_t bytes, int32_t channels, int32_t rate,
                       int32_t bitsPerSample, int32_t wait);
 void zandropOpen(const char* target);
+void zandropShowInputPanel(int32_t shown);
 // 1: this page holds the name now; 0: another page does; -1: the browser has no locks.
 int zandropClaimName(const char* name);
 void zandropRaisePeer(const char* name);
@@ -99,6 +100,8 @@ void WebHost::playSound(std::span<const unsigned char> wave, std::string_view, b
 }
 
 void WebHost::openTarget(std::string_view target, std::string_view) { zandropOpen(std::string(target).c_str()); }
+
+void WebHost::showInputPanel(bool shown) { zandropShowInputPanel(shown ? 1 : 0); }
 
 bool WebHost::listenAsPeer(std::string_view name) { return zandropClaimName(std::string(name).c_str()) != 0; }
 

@@ -36,6 +36,9 @@ public:
     // A web page opens in a new tab, a mail address as a navigation; the working folder means
     // nothing here.
     void openTarget(std::string_view target, std::string_view workingFolder) override;
+    // The page's text field takes the focus, which brings up a phone's keyboard; what is typed
+    // there arrives as characters, Backspace and Return as keys.
+    void showInputPanel(bool shown) override;
     // One copy per browser profile: the name is a lock of the browser's, held for the page's life by
     // whichever copy asks first. Where the browser has no locks (a page not served from a secure
     // origin) every copy runs.

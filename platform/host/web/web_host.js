@@ -311,6 +311,14 @@ mergeInto(LibraryManager.library, {
     else window.open(target, '_blank', 'noopener');
   },
 
+  zandropShowInputPanel__deps: ['$ZandropPage'],
+  zandropShowInputPanel: function(shown) {
+    var field = ZandropPage.typing;
+    if (!field) return;
+    if (shown) field.focus({preventScroll: true});
+    else field.blur();
+  },
+
   // The first ask of a name asks the browser for its lock, without waiting for another holder.
   zandropClaimName__deps: ['$ZandropPage'],
   zandropClaimName: function(namePointer) {

@@ -5,6 +5,7 @@
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/picture.h"
+#include "platform/phone/input_panel.h"
 #include "platform/phone/shell_look.h"
 #include "platform/windows/window.h"
 
@@ -344,6 +345,8 @@ void paintEdit(Painting& paint, const ControlState& state) {
 }
 
 int32_t editProcedure(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS || (message == WM_DESTROY && focusWindow() == window))
+        showInputPanel(message == WM_SETFOCUS);
     if (commonMessage(window, message, wParam, lParam))
         return 0;
     ControlState* state = stateOf(window);
