@@ -12,16 +12,17 @@ const types = {
 
 function serve(site, port, host = '127.0.0.1') {
   const root = path.resolve(site);
+  const notFound = (response) => response.writeHead(404, {'Content-Type': 'text/plain; charset=utf-8'}).end('Not found\n');
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(root + path.sep) || request.method !== 'GET' && request.method !== 'HEAD') {
-      response.writeHead(404).end();
+      notFound(response);
       return;
     }
     fs.readFile(file, (error, bytes) => {
       if (error) {
-        response.writeHead(404).end();
+        notFound(response);
         return;
       }
       response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',

@@ -4,6 +4,9 @@
 //   frame_record FOLDER
 // writes FOLDER/frames.bin (each frame shown: its changed rectangle, the rectangle's pixels, a hash
 // of the whole frame; then the last frame whole and the sounds played) and FOLDER/registry.reg.
+//   frame_record --title REGISTRY_FILE FRAME_FILE
+// writes the title screen as the program shows it with those settings, its pixels as they lie in
+// memory, for the browser test to hold the page's canvas against.
 #include "app/program.h"
 #include "platform/base/messages.h"
 #include "platform/host/headless/headless_host.h"
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -89,9 +93,29 @@ void script(HeadlessHost& host) {
 
 } // namespace
 
+int titleFrame(const std::filesystem::path& registryFile, const std::filesystem::path& frameFile) {
+    std::ofstream out(frameFile, std::ios::binary);
+    // The screen as it stood when the close came.
+    struct Title : HeadlessHost {
+        std::vector<Pixel> frame;
+        bool waitEvent(int32_t timeoutMs, InputEvent& event) override {
+            const bool got = HeadlessHost::waitEvent(timeoutMs, event);
+            if (got && event.kind == InputEvent::Kind::Close)
+                frame = shownFrame();
+            return got;
+        }
+    } title;
+    title.requestClose(title.time() + 1000);
+    runProgram(title, registryFile);
+    out.write(reinterpret_cast<const char*>(title.frame.data()), static_cast<std::streamsize>(title.frame.size() * sizeof(Pixel)));
+    return out.good() && !title.frame.empty() ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--title")
+        return titleFrame(argv[2], argv[3]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: frame_record FOLDER\n");
+        std::fprintf(stderr, "usage: frame_record FOLDER | frame_record --title REGISTRY_FILE FRAME_FILE\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
