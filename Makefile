@@ -66,11 +66,12 @@ web: build-web/Makefile
 serve-web: web
 	node web/serve.js build-web/site $(PORT)
 
-# The benchmarks, then the real program on a virtual display of its own.
-bench: build-bench/Makefile
+# The benchmarks, then the real program on a virtual display of its own, then the page in Chromium.
+bench: build-bench/Makefile web
 	cmake --build build-bench -j $(JOBS) --target zandrop zandrop_bench zandrop_desktop_bench
 	build-bench/bench/zandrop_bench
 	build-bench/bench/zandrop_desktop_bench build-bench/zandrop
+	node bench/web/web_bench.js build-web/site build-web/browser/node_modules
 
 install: build
 	cmake --build build -j $(JOBS) --target zandrop_icons

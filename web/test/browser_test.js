@@ -11,6 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {serve} = require('../serve.js');
+const {findChromium, launchChromium} = require('./chromium.js');
 
 const [site, nodeModules, screenshots, frameRecord] = process.argv.slice(2);
 const skipped = 77;
@@ -26,23 +27,6 @@ function check(condition, what) {
     failures += 1;
     console.log(`FAILED: ${what}`);
   }
-}
-
-function findChromium() {
-  const named = process.env.ZANDROP_CHROMIUM;
-  if (named) return named;
-  for (const folder of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(folder, name);
-      try {
-        fs.accessSync(file, fs.constants.X_OK);
-        return file;
-      } catch (error) {
-        // not here
-      }
-    }
-  }
-  return null;
 }
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -276,19 +260,12 @@ async function main() {
   fs.mkdirSync(screenshots, {recursive: true});
   const server = await serve(site, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zandrop-chromium-'));
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync'];
-  // Chromium refuses to start as root with its sandbox.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   let browser;
   try {
-    browser = await puppeteer.launch({executablePath: chromium, headless: true, userDataDir: profile, args,
-                                      timeout: 60000});
+    browser = await launchChromium(puppeteer, chromium);
   } catch (error) {
     console.log(`skipped: Chromium cannot start: ${error.message.split('\n')[0]}`);
     server.close();
-    fs.rmSync(profile, {recursive: true, force: true});
     return skipped;
   }
   try {
@@ -301,7 +278,6 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
-    fs.rmSync(profile, {recursive: true, force: true});
   }
   console.log(failures ? `${failures} checks failed` : 'the site played through with keys and with taps');
   return failures ? 1 : 0;

@@ -257,8 +257,8 @@ mergeInto(LibraryManager.library, {
 
   zandropShow__deps: ['$ZandropPage'],
   zandropShow: function(canvas, left, top, right, bottom) {
-    var page = ZandropPage;
-    page.frame.data.set(HEAPU8.subarray(canvas, canvas + page.width * page.height * 4));
+    var page = ZandropPage, row = page.width * 4;
+    page.frame.data.set(HEAPU8.subarray(canvas + top * row, canvas + bottom * row), top * row);
     page.context.putImageData(page.frame, 0, 0, left, top, right - left, bottom - top);
     if (!page.shown) {
       page.shown = true;
