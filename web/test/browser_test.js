@@ -157,6 +157,16 @@ async function withKeys(page, url) {
   const game = await canvasPixels(page);
   check(game.some((value, i) => value !== title[i]), 'Return starts the game chosen');
   await shoot(page, 'web_desktop_game');
+  // The page losing the focus pauses the game; the right soft key goes on with it.
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  check(await settle(page, 1500, 5000), 'the game stands still once the page has lost the focus');
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  const paused = await canvasPixels(page);
+  await pause(1200);
+  check((await canvasPixels(page)).every((value, i) => value === paused[i]), 'and stays paused when it comes back');
+  await page.keyboard.press('F2');
+  await pause(1200);
+  check((await canvasPixels(page)).some((value, i) => value !== paused[i]), 'F2 goes on with the game');
   const scrolled = await page.evaluate(() => window.scrollY);
   await loseGame(page, () => page.keyboard.press('ArrowDown'));
   check(await page.evaluate(() => window.scrollY) === scrolled, 'the arrows do not scroll the page');

@@ -184,16 +184,31 @@ mergeInto(LibraryManager.library, {
       canvas.style.height = scale * page.height / ratio + 'px';
     },
 
+    // The audio context is made at the first key press or tap, as browsers require. A running one
+    // renders silence without end, so it runs only while sounds play: it is let go of at once when
+    // the program waits with nothing to do, after two quiet seconds while a game ticks.
+    quietTimer: 0,
     startAudio: function() {
       var page = ZandropPage;
-      if (!page.audio && (window.AudioContext || window.webkitAudioContext)) {
-        try {
-          page.audio = new (window.AudioContext || window.webkitAudioContext)();
-        } catch (error) {
-          page.audio = null;
-        }
+      if (page.audio || !(window.AudioContext || window.webkitAudioContext)) return;
+      try {
+        page.audio = new (window.AudioContext || window.webkitAudioContext)();
+      } catch (error) {
+        page.audio = null;
+        return;
       }
-      if (page.audio && page.audio.state === 'suspended') page.audio.resume();
+      page.quiet(true);
+    },
+    wakeAudio: function() {
+      clearTimeout(ZandropPage.quietTimer);
+      if (ZandropPage.audio.state === 'suspended') ZandropPage.audio.resume();
+    },
+    quiet: function(later) {
+      var page = ZandropPage;
+      clearTimeout(page.quietTimer);
+      if (!page.audio || page.playing.size) return;
+      if (later) page.quietTimer = setTimeout(function() { page.quiet(false); }, 2000);
+      else if (page.audio.state === 'running') page.audio.suspend();
     },
 
     setMuted: function(muted) {
@@ -252,6 +267,7 @@ mergeInto(LibraryManager.library, {
   zandropNextEvent: function(timeoutMs, out) {
     var page = ZandropPage;
     if (Asyncify.state === Asyncify.State.Normal && (page.events.length || timeoutMs === 0)) return page.take(out);
+    if (Asyncify.state === Asyncify.State.Normal && timeoutMs < 0) page.quiet(false);
     return page.sleep(timeoutMs, false, function() { return page.take(out); });
   },
 
@@ -276,7 +292,8 @@ mergeInto(LibraryManager.library, {
     var page = ZandropPage;
     if (Asyncify.state !== Asyncify.State.Normal) return page.sleep(0, true, function() { return 0; });
     var audio = page.audio;
-    if (!audio || audio.state !== 'running' || page.muted || page.closed) return;
+    if (!audio || audio.state === 'closed' || page.muted || page.closed) return;
+    page.wakeAudio();
     var buffer = page.sounds.get(samples);
     if (!buffer) {
       var frameBytes = channels * bits / 8, frames = Math.floor(bytes / frameBytes);
@@ -297,6 +314,7 @@ mergeInto(LibraryManager.library, {
     page.playing.add(source);
     source.onended = function() {
       page.playing.delete(source);
+      page.quiet(true);
       if (wait && page.soundWait && page.wake) page.wake();
     };
     source.start();
