@@ -66,11 +66,12 @@ web: build-web/Makefile
 serve-web: web
 	node web/serve.js build-web/site $(PORT)
 
-# The benchmarks, then the real program on a virtual display of its own, then the page in Chromium.
+# The benchmarks, then the real program on a virtual display of its own, beside its start-up
+# references, then the page in Chromium.
 bench: build-bench/Makefile web
-	cmake --build build-bench -j $(JOBS) --target zandrop zandrop_bench zandrop_desktop_bench
+	cmake --build build-bench -j $(JOBS) --target zandrop zandrop_bench zandrop_desktop_bench minimal_sdl_window bare_x_window
 	build-bench/bench/zandrop_bench
-	build-bench/bench/zandrop_desktop_bench build-bench/zandrop
+	build-bench/bench/zandrop_desktop_bench build-bench/zandrop build-bench/bench/minimal_sdl_window build-bench/bench/bare_x_window
 	node bench/web/web_bench.js build-web/site build-web/browser/node_modules
 
 install: build

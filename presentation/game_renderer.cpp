@@ -46,7 +46,7 @@ std::string_view formatNumber(TextBuffer& buffer, std::string_view before, int32
     return {buffer.data(), static_cast<size_t>(out - buffer.data())};
 }
 
-void copyToWindow(DrawingContext& window, const DrawingContext& backBuffer, const Rect& area) {
+void copyChanges(DrawingContext& window, const DrawingContext& backBuffer, const Rect& area) {
     window.copyBlockChanges(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top);
 }
 
@@ -55,35 +55,123 @@ void copyBanner(DrawingContext& backBuffer, const DrawingContext& sheet, const R
     backBuffer.copyBlock(at.x, at.y, banner.width(), banner.height(), sheet, banner.left, banner.top);
 }
 
+// A piece's blocks in its box, none for no piece.
+PieceCells blocksOf(const Piece& piece) {
+    PieceCells cells{};
+    cells.fill(emptyCell);
+    return piece.shape == -1 ? cells : piece.cells;
+}
+
+void stamp(std::array<uint8_t, wellCellCount>& well, const Piece& piece, TileStyle style) {
+    if (piece.shape == -1)
+        return;
+    for (int32_t i = 0; i < boxSide; ++i) {
+        for (int32_t j = 0; j < boxSide; ++j) {
+            const TileColour colour = piece.cells[static_cast<size_t>(i * boxSide + j)];
+            const int32_t column = piece.column + j;
+            const int32_t row = piece.row + i;
+            if (colour != emptyCell && column >= 0 && column < wellColumns && row >= 0 && row < wellRows)
+                well[static_cast<size_t>(row * wellColumns + column)] =
+                    static_cast<uint8_t>(colour | static_cast<int32_t>(style) << 4);
+        }
+    }
+}
+
 } // namespace
 
 void GameRenderer::showIn(WindowHandle window, BackBuffer& backBuffer) {
     m_window = window;
     m_backBuffer = &backBuffer;
+    forgetShown();
+}
+
+void GameRenderer::forgetLevelPicture() {
+    m_spriteSheet.levelPictureId = 0;
+    forgetShown();
+}
+
+bool GameRenderer::chooseLevelBackground(int32_t level) {
+    forgetShown();
+    return m_spriteSheet.chooseLevelBackground(level);
+}
+
+void GameRenderer::releaseDrawing() {
+    m_spriteSheet.releaseSpriteSheet();
+    forgetShown();
+}
+
+GameRenderer::Shown GameRenderer::shownFor(const GameRecord& game, int32_t skipRow) const {
+    Shown shown;
+    const auto frames = static_cast<uint32_t>(game.frameCount);
+    for (int32_t row = 0; row < wellRows; ++row) {
+        const bool left = row == skipRow || game.hiddenRows[static_cast<size_t>(row)];
+        for (int32_t column = 0; column < wellColumns; ++column) {
+            const TileColour colour = left ? emptyCell : game.playfield.cellAt(column, row);
+            const TileStyle style = glints(frames, column, row) ? TileStyle::Bright : TileStyle::Normal;
+            shown.well[static_cast<size_t>(row * wellColumns + column)] =
+                colour == emptyCell ? emptyCell : static_cast<uint8_t>(colour | static_cast<int32_t>(style) << 4);
+        }
+    }
+    const bool piecesShown = game.state != GameState::GameOver && !game.paused;
+    if (piecesShown) {
+        if (m_options.dropPreview)
+            stamp(shown.well, game.preview, TileStyle::Dark);
+        stamp(shown.well, game.current, TileStyle::Normal);
+    }
+    shown.level = game.level;
+    if (!game.paused) {
+        shown.next = blocksOf(game.next);
+        shown.afterNext = blocksOf(game.afterNext);
+    }
+    shown.score = game.score;
+    shown.lines = game.lines;
+    shown.banner = game.state == GameState::GameOver ? 2 : game.paused ? 1 : 0;
+    return shown;
 }
 
 DrawingContext* GameRenderer::backBufferContext() const { return m_backBuffer ? m_backBuffer->context() : nullptr; }
 
 void GameRenderer::redraw(const GameRecord& game, DrawingContext* target, bool copyToWindow, bool wellOnly,
                           int32_t skipRow) {
+    const Shown shown = shownFor(game, skipRow);
+    // A paint brings a surface of its own, which may have been wiped; a tick draws on the window's.
+    const bool known = !target && copyToWindow && m_wellShown && shown.sameWell(m_shown) &&
+                       (wellOnly || (m_panelShown && shown.samePanel(m_shown)));
+    if (known)
+        return;
     const WindowSurface window(m_window, target);
     if (!window.get())
         return;
-    if (DrawingContext* backBuffer = backBufferContext())
+    DrawingContext* backBuffer = backBufferContext();
+    if (backBuffer)
         compose(game, *backBuffer, wellOnly, skipRow);
-    if (copyToWindow)
-        present(window.get(), wellOnly);
+    if (copyToWindow && backBuffer) {
+        copyChanges(*window.get(), *backBuffer, wellOnly ? wellRect : screenRect);
+        m_panelShown = m_panelShown && shown.level == m_shown.level;
+        m_shown.well = shown.well;
+        m_shown.level = shown.level;
+        m_wellShown = true;
+        if (!wellOnly) {
+            m_shown = shown;
+            m_panelShown = true;
+        }
+    } else {
+        forgetShown();
+    }
 }
 
 void GameRenderer::present(DrawingContext* target, bool wellOnly) {
+    // What is copied now may hold what was drawn on the back buffer apart from the record.
+    forgetShown();
     const WindowSurface window(m_window, target);
     DrawingContext* backBuffer = backBufferContext();
     if (window.get() && backBuffer)
-        copyToWindow(*window.get(), *backBuffer, wellOnly ? wellRect : screenRect);
+        copyChanges(*window.get(), *backBuffer, wellOnly ? wellRect : screenRect);
 }
 
 void GameRenderer::drawShrunkRow(const Playfield& playfield, int32_t row, int32_t dx, int32_t dy, int32_t percent,
                                  TileStyle style) {
+    forgetShown();
     if (DrawingContext* backBuffer = backBufferContext())
         TilePainter(*backBuffer, m_spriteSheet.context()).drawShrunkRow(playfield, row, dx, dy, percent, style);
 }

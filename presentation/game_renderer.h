@@ -7,6 +7,8 @@
 #include "presentation/sprite_sheet.h"
 #include "rules/game_view.h"
 
+#include <array>
+
 class BackBuffer;
 struct GameOptions;
 class TilePainter;
@@ -40,13 +42,33 @@ public:
     void present(DrawingContext* target, bool wellOnly) override;
     void drawShrunkRow(const Playfield& playfield, int32_t row, int32_t dx, int32_t dy, int32_t percent,
                        TileStyle style) override;
-    void forgetLevelPicture() override { m_spriteSheet.levelPictureId = 0; }
-    bool chooseLevelBackground(int32_t level) override { return m_spriteSheet.chooseLevelBackground(level); }
-    void releaseDrawing() override { m_spriteSheet.releaseSpriteSheet(); }
+    void forgetLevelPicture() override;
+    bool chooseLevelBackground(int32_t level) override;
+    void releaseDrawing() override;
 
     const SpriteSheet& sheet() const { return m_spriteSheet; }
 
 private:
+    // What a composed screen shows, cell by cell and figure by figure: two equal ones are the same
+    // pixels, so a tick that changes none of it need not be drawn.
+    struct Shown {
+        std::array<uint8_t, wellCellCount> well{}; // each cell's tile colour | style << 4; emptyCell for none
+        int32_t level = 0;
+        PieceCells next{};
+        PieceCells afterNext{};
+        int32_t score = 0;
+        int32_t lines = 0;
+        uint8_t banner = 0;
+        bool sameWell(const Shown& o) const { return well == o.well && level == o.level; }
+        bool samePanel(const Shown& o) const {
+            return level == o.level && next == o.next && afterNext == o.afterNext && score == o.score &&
+                   lines == o.lines && banner == o.banner;
+        }
+    };
+    Shown shownFor(const GameRecord& game, int32_t skipRow) const;
+    // The window no longer holds what m_shown says: the back buffer was drawn on apart, or given up.
+    void forgetShown() { m_wellShown = m_panelShown = false; }
+
     DrawingContext* backBufferContext() const;
     // Everything after the window surface was found and before it is copied to.
     void compose(const GameRecord& game, DrawingContext& backBuffer, bool wellOnly, int32_t skipRow);
@@ -57,4 +79,8 @@ private:
     SpriteSheet m_spriteSheet;
     WindowHandle m_window = noWindow;
     BackBuffer* m_backBuffer = nullptr;
+    // What the window shows of the well and of the side panel, as far as each is known.
+    Shown m_shown;
+    bool m_wellShown = false;
+    bool m_panelShown = false;
 };

@@ -1,13 +1,21 @@
-// The real program on a virtual display of its own, measured as a player's machine would feel it:
-// from exec to the first frame over warm starts, as this user and, when that is root, as an ordinary
-// user too, each with a session bus as a desktop session has; the CPU of the program and of the X
-// server over 10 s on the idle title and in a running level-1 game, peak memory and threads. A second
-// part measures the desktop host itself waiting idle with a game controller plugged in.
-//   zandrop_desktop_bench PROGRAM
+// The real program on a virtual display of its own, measured as a player's machine would feel it and
+// printed beside what each figure is held against:
+// - exec to first frame over warm starts, taken in turns with a minimal SDL2 program and a bare Xlib
+//   window that each show one picture, as this user and, when that is root, as an ordinary user too,
+//   each with a session bus as a desktop session has;
+// - the CPU of the program (its process clock: threads that ended count) and of the X server, and the
+//   program's wakes, over 10 s of the idle title, of a level-1 and a level-20 game given a move a
+//   second, and over the game-over animation; peak memory and threads;
+// - the whole-multiple scaler against a memcpy of what it writes;
+// - the desktop host waiting idle with a game controller plugged in.
+//   zandrop_desktop_bench PROGRAM MINIMAL_SDL2_PROGRAM BARE_XLIB_PROGRAM
+#include "bench/desktop/picture_look.h"
 #include "platform/host/desktop/sdl_host.h"
+#include "platform/host/desktop/whole_scaler.h"
 #include "tests/desktop/x_window.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -18,6 +26,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
@@ -36,16 +45,54 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double measuredSeconds = 10;
+constexpr double ticksPerSecond = 1000.0 / 33;
+constexpr const char* zandropTitle = "Zandrop";
+constexpr const char* referenceTitle = "Reference";
 
-// Nanoseconds on the CPU of every thread of a process.
+// The goals, each held against the figure measured beside it.
+constexpr double startUpGoal = 0.8;        // of the minimal SDL2 program's start
+constexpr double idleGoalPercent = 0.003;  // where quadrapassel is not installed to be measured
+constexpr double tickGoalMicroseconds = 60;
+constexpr double gamePercentGoal = 0.25;
+constexpr double level20Goal = 1.2;        // of level 1
+constexpr double gameOverPercentGoal = 0.8;
+constexpr double scalerGoal = 1.5;         // of a memcpy of the bytes written
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// Nanoseconds on the CPU of a whole process, threads that have ended included.
 int64_t cpuNanoseconds(pid_t pid) {
+    clockid_t clock = 0;
+    timespec t{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0)
+        return 0;
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Times the threads alive now went to sleep or were put aside, the wakes that followed.
+int64_t contextSwitches(pid_t pid) {
     int64_t total = 0;
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream in(task.path() / "schedstat");
-        int64_t running = 0;
-        if (in >> running)
-            total += running;
+        std::ifstream in(task.path() / "status");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+                total += std::atoll(line.c_str() + line.find(':') + 1);
+        }
     }
     return total;
 }
@@ -60,17 +107,36 @@ int64_t statusField(pid_t pid, const char* field) {
     return -1;
 }
 
-// Percent of one core used by each process over the next `seconds`.
-void measureCpu(const char* what, pid_t program, pid_t server) {
+struct CpuUse {
+    double programPercent = 0;
+    double serverPercent = 0;
+    double wakesPerSecond = 0;
+    double seconds = 0;
+    double together() const { return programPercent + serverPercent; }
+    double microsecondsPerTick() const { return programPercent / 100 * 1e6 / ticksPerSecond; }
+};
+
+// The CPU each process used while `during` ran, as percent of one core over `seconds` (the wall time
+// when none is given).
+CpuUse measureCpu(pid_t program, pid_t server, const std::function<void()>& during, double seconds = 0) {
     const int64_t programBefore = cpuNanoseconds(program);
     const int64_t serverBefore = cpuNanoseconds(server);
+    const int64_t switchesBefore = contextSwitches(program);
     const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(measuredSeconds));
-    const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    const double programPercent = 100.0 * static_cast<double>(cpuNanoseconds(program) - programBefore) / wall;
-    const double serverPercent = 100.0 * static_cast<double>(cpuNanoseconds(server) - serverBefore) / wall;
-    std::printf("%-34s program %5.2f %%  X server %5.2f %%  together %5.2f %% of a core\n", what, programPercent,
-                serverPercent, programPercent + serverPercent);
+    during();
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double over = (seconds > 0 ? seconds : wall) * 1e9;
+    CpuUse use;
+    use.programPercent = 100.0 * static_cast<double>(cpuNanoseconds(program) - programBefore) / over;
+    use.serverPercent = 100.0 * static_cast<double>(cpuNanoseconds(server) - serverBefore) / over;
+    use.wakesPerSecond = static_cast<double>(contextSwitches(program) - switchesBefore) / wall;
+    use.seconds = wall;
+    return use;
+}
+
+void printCpu(const char* what, const CpuUse& use) {
+    std::printf("%-38s program %6.3f %%  X server %6.3f %%  together %6.3f %% of a core, %5.1f wakes/s\n", what,
+                use.programPercent, use.serverPercent, use.together(), use.wakesPerSecond);
 }
 
 // The null-ended argument vector exec and spawn take.
@@ -137,6 +203,11 @@ pid_t spawnAs(const Player& player, std::initializer_list<const char*> arguments
     return pid;
 }
 
+void stop(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
 // Starts a child with `start`, which is given the write end of a pipe, and reads into `line` the line
 // the child writes there first; `line` stays empty when nothing comes.
 template <typename Start>
@@ -172,9 +243,12 @@ Player makePlayer(const std::filesystem::path& folder, const passwd* account) {
     player.gid = account ? account->pw_gid : getegid();
     player.home = folder;
     std::filesystem::create_directories(folder / "runtime");
-    std::filesystem::create_directories(folder / "config");
+    std::filesystem::create_directories(folder / "config" / "zandrop");
     std::filesystem::create_directories(folder / "cache");
     std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    // A player who has reached level 20 once, so that a game can start there.
+    std::ofstream(folder / "config" / "zandrop" / "registry.reg")
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zandrop]\n\"HighestLevel\"=dword:00000014\n";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         (void)chown(entry.path().c_str(), player.uid, player.gid);
     (void)chown(folder.c_str(), player.uid, player.gid);
@@ -204,22 +278,26 @@ pid_t startServer() {
     return server;
 }
 
-// Waits for the program's window to be mapped and then for a column of it to show more than one
+// Waits for a window titled `title` to be mapped and then for a column of it to show more than one
 // colour. The wait for the map sleeps on the X connection: a watcher that kept looking would take
 // from the program and the X server the very CPU whose time is being measured.
-Window awaitFirstFrame(Display* display, Clock::time_point deadline) {
+Window awaitFirstFrame(Display* display, const char* title, Clock::time_point deadline) {
     Window window = 0;
+    // A window may be mapped before it is given its title: from the first map on it is looked for by
+    // title at short intervals.
+    bool mapped = false;
     while (!window && Clock::now() < deadline) {
-        while (!window && XPending(display)) {
+        while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && findWindow(display, "Zandrop") == event.xmap.window)
-                window = event.xmap.window;
+            mapped = mapped || event.type == MapNotify;
         }
+        if (mapped)
+            window = findWindow(display, title);
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (!window)
-            poll(&connection, 1, static_cast<int>(std::max<int64_t>(1, left.count())));
+            poll(&connection, 1, mapped ? 1 : static_cast<int>(std::max<int64_t>(1, left.count())));
     }
     XWindowAttributes attributes{};
     while (window && Clock::now() < deadline && XGetWindowAttributes(display, window, &attributes)) {
@@ -237,30 +315,194 @@ Window awaitFirstFrame(Display* display, Clock::time_point deadline) {
     return 0;
 }
 
-// Exec to first frame over warm starts: the first start of each player only fills the caches (the
-// files read, libX11's compiled compose table) that every later start of theirs finds.
-void measureFirstFrame(Display* display, const Player& player, const char* program) {
+// Milliseconds from exec to the first frame, or a negative number when none came.
+double firstFrameMs(Display* display, const Player& player, const char* program, const char* title) {
+    const auto exec = Clock::now();
+    const pid_t pid = spawnAs(player, {program});
+    const bool shown = awaitFirstFrame(display, title, exec + std::chrono::seconds(20)) != 0;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - exec).count();
+    stop(pid);
+    // Every window of the last start is gone before the next start is looked for.
+    XSync(display, False);
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+    return shown ? ms : -1;
+}
+
+// Exec to first frame over warm starts, the program and its references in turns so that a slow minute
+// of the machine falls on all of them; the ratio is taken start by start. The first round only fills
+// the caches (the files read, libX11's compiled compose table) that every later start finds.
+void measureStartUp(Display* display, const Player& player, const char* program, const char* sdl,
+                    const char* xlib) {
     constexpr int starts = 9;
-    std::vector<double> times;
+    std::vector<double> ours, minimal, bare, ratios;
     for (int i = 0; i <= starts; ++i) {
-        const auto exec = Clock::now();
-        const pid_t pid = spawnAs(player, {program});
-        const bool shown = awaitFirstFrame(display, exec + std::chrono::seconds(20)) != 0;
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - exec).count();
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        if (!shown) {
-            std::printf("exec to first frame, as %s: no first frame within 20 s\n", player.name.c_str());
+        const double z = firstFrameMs(display, player, program, zandropTitle);
+        const double s = firstFrameMs(display, player, sdl, referenceTitle);
+        const double x = firstFrameMs(display, player, xlib, referenceTitle);
+        if (z < 0 || s < 0 || x < 0) {
+            std::printf("exec to first frame, as %s: a start showed nothing within 20 s\n", player.name.c_str());
             return;
         }
-        if (i > 0)
-            times.push_back(ms);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (i == 0)
+            continue;
+        ours.push_back(z);
+        minimal.push_back(s);
+        bare.push_back(x);
+        ratios.push_back(z / s);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("%-34s %5.1f ms median (%.1f to %.1f over %d starts, %s)\n",
-                ("exec to first frame, as " + player.name + ":").c_str(), times[times.size() / 2], times.front(),
-                times.back(), starts, player.bus.empty() ? "no session bus" : "a session bus");
+    const Spread z = spreadOf(ours), s = spreadOf(minimal), x = spreadOf(bare), r = spreadOf(ratios);
+    std::printf("exec to first frame, as %s (%s), median of %d (min to max):\n", player.name.c_str(),
+                player.bus.empty() ? "no session bus" : "a session bus", starts);
+    std::printf("  Zandrop %.1f ms (%.1f to %.1f)  minimal SDL2 window %.1f ms (%.1f to %.1f)  "
+                "bare Xlib window %.1f ms (%.1f to %.1f, the limit)\n",
+                z.median, z.low, z.high, s.median, s.low, s.high, x.median, x.low, x.high);
+    std::printf("  Zandrop / minimal SDL2: %.2f (%.2f to %.2f)   goal <= %.2f: %s\n", r.median, r.low, r.high,
+                startUpGoal, verdict(r.median <= startUpGoal));
+}
+
+// Presses and lets go of a key in the window, as the desktop's keyboard would send it.
+void pressKey(Display* display, Window window, const char* name) {
+    XKeyEvent key{};
+    key.display = display;
+    key.window = window;
+    key.root = DefaultRootWindow(display);
+    key.time = CurrentTime;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(display, XStringToKeysym(name));
+    key.type = KeyPress;
+    XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+    key.type = KeyRelease;
+    XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
+    XFlush(display);
+}
+
+void pressKeys(Display* display, Window window, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        pressKey(display, window, name);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+}
+
+// Ten seconds of play: one move a second, as a player thinking about each piece gives them.
+void playForAWhile(Display* display, Window window) {
+    const auto start = Clock::now();
+    for (int second = 1; second <= static_cast<int>(measuredSeconds); ++second) {
+        std::this_thread::sleep_until(start + std::chrono::seconds(second) - std::chrono::milliseconds(500));
+        pressKey(display, window, second % 2 ? "Left" : "Right");
+    }
+    std::this_thread::sleep_until(start + std::chrono::duration<double>(measuredSeconds));
+}
+
+// Whether the window shows the game-over banner.
+bool showsGameOver(Display* display, Window window) {
+    constexpr int32_t bannerPicture = 118;
+    WindowPicture shown;
+    return readWindow(display, window, shown) && showsPicture(shown, bannerPicture, 38, 58);
+}
+
+// From the level-20 game: pieces dropped all the way until the game is lost, then the CPU over the
+// game-over animation (50 ticks: a row set off every second tick, each dissolving in ten).
+void measureGameOver(Display* display, Window window, pid_t program, pid_t server) {
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    bool over = false;
+    while (!over && Clock::now() < deadline) {
+        pressKeys(display, window, {"Down", "Down"});
+        for (int look = 0; look < 10 && !over; ++look) {
+            over = showsGameOver(display, window);
+            if (!over)
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+    }
+    if (!over) {
+        std::printf("game-over animation: the game was not lost within two minutes\n");
+        return;
+    }
+    constexpr double animationSeconds = 50 / ticksPerSecond;
+    const CpuUse use = measureCpu(
+        program, server, [] { std::this_thread::sleep_for(std::chrono::duration<double>(animationSeconds + 1)); },
+        animationSeconds);
+    printCpu("game-over animation (level 20):", use);
+    std::printf("  goal: together <= %.2f %%: %s\n", gameOverPercentGoal, verdict(use.together() <= gameOverPercentGoal));
+}
+
+// The running program from its title through a level-1 and a level-20 game to the game-over animation.
+void measureRunningProgram(Display* display, Player& self, const char* program, pid_t server) {
+    const auto exec = Clock::now();
+    const pid_t pid = spawnAs(self, {program});
+    const Window window = awaitFirstFrame(display, zandropTitle, exec + std::chrono::seconds(20));
+    if (!window) {
+        std::printf("no first frame within 20 s\n");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto idle = [] { std::this_thread::sleep_for(std::chrono::duration<double>(measuredSeconds)); };
+    const CpuUse title = measureCpu(pid, server, idle);
+    printCpu("idle title, 10 s:", title);
+    // quadrapassel is only measured where it is installed; it is never installed for the bench.
+    const bool referenceInstalled = std::system("command -v quadrapassel >/dev/null 2>&1") == 0;
+    std::printf("  goal: no wake, together <= %.3f %% (%s): %s\n", idleGoalPercent,
+                referenceInstalled ? "quadrapassel is installed: compare it by hand" : "quadrapassel not installed",
+                verdict(title.wakesPerSecond < 0.05 && title.together() <= idleGoalPercent));
+    int64_t threads = statusField(pid, "Threads:");
+
+    // A level-1 game from the title: Easy framed, then Return.
+    pressKeys(display, window, {"Down", "Return"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const CpuUse level1 = measureCpu(pid, server, [&] { playForAWhile(display, window); });
+    printCpu("a level-1 game, a move a second:", level1);
+    std::printf("  %.1f us of CPU per tick, goal <= %.0f: %s; together goal <= %.2f %%: %s\n",
+                level1.microsecondsPerTick(), tickGoalMicroseconds,
+                verdict(level1.microsecondsPerTick() <= tickGoalMicroseconds), gamePercentGoal,
+                verdict(level1.together() <= gamePercentGoal));
+    threads = std::max(threads, statusField(pid, "Threads:"));
+
+    // Level 20 from the menu: Game, New Game, Level, 20.
+    pressKeys(display, window, {"F1", "Right", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Return"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const CpuUse level20 = measureCpu(pid, server, [&] { playForAWhile(display, window); });
+    printCpu("a level-20 game, a move a second:", level20);
+    const double ratio = level20.together() / level1.together();
+    std::printf("  %.1f us of CPU per tick; %.2f times level 1 together, goal <= %.2f: %s\n",
+                level20.microsecondsPerTick(), ratio, level20Goal, verdict(ratio <= level20Goal));
+    threads = std::max(threads, statusField(pid, "Threads:"));
+
+    measureGameOver(display, window, pid, server);
+    std::printf("%-38s %5.1f MB\n", "peak memory (VmHWM):", static_cast<double>(statusField(pid, "VmHWM:")) / 1024);
+    std::printf("%-38s %3lld\n", "threads:", static_cast<long long>(threads));
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// Microseconds for one run of `work`, the median of many.
+double medianMicroseconds(const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < 301; ++i) {
+        const auto start = Clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    return spreadOf(times).median;
+}
+
+// The whole screen at the default scale, as a resize or the first frame shows it, against a plain copy
+// of as many bytes.
+void measureScaler() {
+    constexpr int32_t scale = 3;
+    std::vector<uint32_t> screen(static_cast<size_t>(screenWidth) * screenHeight);
+    for (size_t i = 0; i < screen.size(); ++i)
+        screen[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    std::vector<uint32_t> window(screen.size() * scale * scale);
+    std::vector<uint32_t> copy(window.size());
+    const double scaled = medianMicroseconds(
+        [&] { scaleUp(screen.data(), screenWidth, screenWidth, screenHeight, scale, window.data(), screenWidth * scale); });
+    const double copied = medianMicroseconds([&] { std::memcpy(copy.data(), window.data(), window.size() * 4); });
+    std::printf("scaling the screen up 3 times:         %.1f us; a memcpy of the %.2f MB it writes %.1f us: %.2f times,"
+                " goal <= %.1f: %s\n",
+                scaled, static_cast<double>(window.size()) * 4 / 1e6, copied, scaled / copied, scalerGoal,
+                verdict(scaled / copied <= scalerGoal));
 }
 
 // The host's CPU over 10 s of waiting with nothing to do.
@@ -276,11 +518,15 @@ void measureIdleHost(SdlHost& host, const char* what, const std::string& note) {
     const double used = static_cast<double>(after.tv_sec - before.tv_sec) * 1e9 +
                         static_cast<double>(after.tv_nsec - before.tv_nsec);
     const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    std::printf("%-34s host %5.2f %% of a core (%s)\n", what, 100.0 * used / wall, note.c_str());
+    std::printf("%-38s host %6.3f %% of a core (%s)\n", what, 100.0 * used / wall, note.c_str());
 }
 
 void measureIdleHostWithGamepads() {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // A virtual pad has no device file to announce it: it is there before the host first looks.
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
     SdlHost host;
     std::string error;
     if (!host.open({}, {}, error)) {
@@ -289,30 +535,27 @@ void measureIdleHostWithGamepads() {
     }
     const std::vector<Pixel> frame(screenWidth * screenHeight);
     host.showFramebuffer(frame, {0, 0, screenWidth, screenHeight});
-    // Long enough for the controllers to be opened and a search for new ones to come round.
+    // Long enough for the controllers to be opened and to fall idle.
     InputEvent event;
-    while (host.waitEvent(1500, event)) {
-    }
-    // This machine's own controllers, watched through their device files where they have them.
-    if (SDL_NumJoysticks() > 0)
-        measureIdleHost(host, "idle host, this machine's pads:", std::to_string(SDL_NumJoysticks()) + " plugged in");
-    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
-    while (host.waitEvent(1500, event)) {
-    }
-    measureIdleHost(host, "idle host, gamepad plugged in:",
-                    device >= 0 ? "a virtual pad: no device file to sleep on, so looked at"
-                                : "a virtual pad could not be attached");
+    const auto settle = Clock::now();
+    while (Clock::now() - settle < std::chrono::seconds(3))
+        host.waitEvent(500, event);
+    measureIdleHost(host, "idle host, gamepads plugged in:",
+                    std::to_string(SDL_NumJoysticks()) + " plugged in, " +
+                        (device >= 0 ? "one of them a virtual pad, which has no device file to sleep on, so looked at"
+                                     : "a virtual pad could not be attached"));
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zandrop_desktop_bench PROGRAM\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: zandrop_desktop_bench PROGRAM MINIMAL_SDL2_PROGRAM BARE_XLIB_PROGRAM\n");
         return 2;
     }
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("zandrop-desktop-bench-" + std::to_string(getpid()));
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("zandrop-desktop-bench-" + std::to_string(getpid()));
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
@@ -326,42 +569,23 @@ int main(int argc, char** argv) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
     Player self = makePlayer(home / "self", getpwuid(geteuid()));
-    measureFirstFrame(display, self, argv[1]);
+    measureStartUp(display, self, argv[1], argv[2], argv[3]);
     // libX11 keeps no compiled compose table for root; a player is an ordinary user.
     if (geteuid() == 0) {
         if (const passwd* nobody = getpwnam("nobody")) {
             Player player = makePlayer(home / "nobody", nobody);
-            measureFirstFrame(display, player, argv[1]);
+            measureStartUp(display, player, argv[1], argv[2], argv[3]);
             stopSessionBus(player);
         }
     }
-    const auto exec = Clock::now();
-    const pid_t program = spawnAs(self, {argv[1]});
-    const Window window = awaitFirstFrame(display, exec + std::chrono::seconds(20));
-    if (!window) {
-        std::printf("no first frame within 20 s\n");
-        return 1;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    measureCpu("idle title, 10 s:", program, server);
-    int64_t threads = statusField(program, "Threads:");
-    // A level-1 game from the title: Easy framed, then Return.
-    const pid_t keys = spawn({"xdotool", "key", "--window", std::to_string(window).c_str(), "Down", "Return"});
-    waitpid(keys, nullptr, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    measureCpu("a level-1 game running, 10 s:", program, server);
-    threads = std::max(threads, statusField(program, "Threads:"));
-    std::printf("%-34s %5.1f MB\n", "peak memory (VmHWM):", static_cast<double>(statusField(program, "VmHWM:")) / 1024);
-    std::printf("%-34s %3lld\n", "threads:", static_cast<long long>(threads));
-    kill(program, SIGTERM);
-    int status = 0;
-    waitpid(program, &status, 0);
+    measureRunningProgram(display, self, argv[1], server);
     XCloseDisplay(display);
-
     stopSessionBus(self);
+
+    measureScaler();
     measureIdleHostWithGamepads();
     kill(server, SIGTERM);
-    waitpid(server, &status, 0);
+    waitpid(server, nullptr, 0);
     std::filesystem::remove_all(home);
     return 0;
 }

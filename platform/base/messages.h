@@ -13,6 +13,7 @@ constexpr uint32_t WM_PAINT = 15;
 constexpr uint32_t WM_CLOSE = 16;
 constexpr uint32_t WM_QUIT = 18;
 constexpr uint32_t WM_ERASEBKGND = 20;
+constexpr uint32_t WM_GETDLGCODE = 0x0087; // wParam: the key a dialog is about to act on; answers DLGC_ flags
 constexpr uint32_t WM_KEYDOWN = 256;
 constexpr uint32_t WM_KEYUP = 257;
 constexpr uint32_t WM_CHAR = 258;
@@ -38,6 +39,12 @@ constexpr uint32_t TBM_SETPOS = WM_USER + 5;      // wParam: redraw; lParam: the
 constexpr uint32_t TBM_SETRANGE = WM_USER + 6;    // wParam: redraw; lParam: minimum low, maximum high 16 bits
 constexpr uint32_t TBM_SETRANGEMIN = WM_USER + 7; // wParam: redraw; lParam: the minimum
 constexpr uint32_t TBM_SETRANGEMAX = WM_USER + 8; // wParam: redraw; lParam: the maximum
+
+// What a control answers WM_GETDLGCODE with: the keys it keeps from its dialog's own handling
+constexpr uint32_t DLGC_WANTARROWS = 0x0001; // the arrow key asked about moves something inside it
+constexpr uint32_t DLGC_WANTALLKEYS = 0x0004; // the key asked about, whichever it is
+constexpr uint32_t DLGC_WANTCHARS = 0x0080;  // typed characters (WM_CHAR)
+constexpr uint32_t DLGC_BUTTON = 0x2000;     // a button, which presses itself on Return
 
 // Check states
 constexpr uint32_t BST_UNCHECKED = 0;

@@ -32,7 +32,7 @@ struct Bar {
 Bar* barOf(WindowHandle bar) {
     if (windowClassName(bar) != barClass)
         return nullptr;
-    return reinterpret_cast<Bar*>(windowData(bar));
+    return reinterpret_cast<Bar*>(windowExtra(bar));
 }
 
 Button* buttonOf(WindowHandle bar, uint32_t command) {
@@ -123,7 +123,7 @@ int32_t barProcedure(WindowHandle window, uint32_t message, uint32_t wParam, int
             destroyMenu(bar->menu);
             delete bar;
         }
-        setWindowData(window, 0);
+        setWindowExtra(window, 0);
         return 0;
     }
     return defaultWindowProcedure(window, message, wParam, lParam);
@@ -148,7 +148,7 @@ WindowHandle createSoftKeyBar(WindowHandle owner, std::span<const SoftKeyButton>
     for (const SoftKeyButton& button : buttons)
         b->buttons[static_cast<size_t>(b->count++)] = {button.command, std::string(button.text), button.state,
                                                        button.style, button.subMenu};
-    setWindowData(bar, reinterpret_cast<intptr_t>(b));
+    setWindowExtra(bar, reinterpret_cast<intptr_t>(b));
     invalidate(bar, true);
     return bar;
 }

@@ -7,6 +7,7 @@
 #include "platform/graphics/brush.h"
 #include "platform/graphics/pixel_view.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -49,9 +50,12 @@ constexpr uint32_t makeWParam(uint32_t low, uint32_t high) { return (high << 16)
 constexpr int32_t makeLParam(uint32_t low, uint32_t high) { return static_cast<int32_t>(makeWParam(low, high)); }
 
 // Classes and windows
+// The most windows open at once.
+constexpr size_t windowCapacity = 128;
 bool registerClass(const WindowClass& windowClass);
 // With CW_USEDEFAULT for x, y, width or height the window covers the main screen, (0, 0)-(176, 220).
-// WM_CREATE is sent before this returns; a window whose procedure answers it with -1 is not made.
+// WM_CREATE is sent before this returns; a window whose procedure answers it with -1 is not made,
+// nor one beyond windowCapacity.
 // With WS_CHILD, `owner` is the parent: x and y are in its client coordinates, the child is drawn
 // clipped to it above it, moves, shows and goes with it, is never activated, and `childId` names it
 // among its siblings. `creationData` is the window's data (windowData) already when WM_CREATE arrives.
@@ -90,7 +94,8 @@ intptr_t windowData(WindowHandle window);
 // any window. 0 until set.
 void setWindowExtra(WindowHandle window, intptr_t extra);
 intptr_t windowExtra(WindowHandle window);
-// UTF-8. Setting the text repaints the window.
+// UTF-8. Setting the text repaints the window. The text returned stays valid, whatever other windows
+// come and go, until the window's text is set again or the window is destroyed.
 bool setWindowText(WindowHandle window, std::string_view text);
 std::string_view windowText(WindowHandle window);
 // Children, in creation order (which is their tab order and their stacking, first lowest).

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ protected:
         }
     }
     void TearDown() override {
-        m_watch.watch({});
+        m_watch.watch({}, {});
         for (int fd : m_devices) {
             if (fd >= 0)
                 close(fd);
@@ -57,7 +58,7 @@ protected:
 };
 
 TEST_F(DeviceWatchTest, InputWakesOnceUntilArmedAgain) {
-    ASSERT_TRUE(m_watch.watch(m_paths));
+    ASSERT_TRUE(m_watch.watch({}, m_paths));
     EXPECT_TRUE(m_watch.armed());
     send(1);
     ASSERT_TRUE(wokenTimes(1));
@@ -75,7 +76,7 @@ TEST_F(DeviceWatchTest, InputWakesOnceUntilArmedAgain) {
 }
 
 TEST_F(DeviceWatchTest, AnUnpluggedDeviceWakesAndTheOthersAreStillWatched) {
-    ASSERT_TRUE(m_watch.watch(m_paths));
+    ASSERT_TRUE(m_watch.watch({}, m_paths));
     close(m_devices[0]);
     m_devices[0] = -1;
     ASSERT_TRUE(wokenTimes(1));
@@ -85,12 +86,44 @@ TEST_F(DeviceWatchTest, AnUnpluggedDeviceWakesAndTheOthersAreStillWatched) {
 }
 
 TEST_F(DeviceWatchTest, AFileThatCannotBeOpenedIsReportedAndTheRestWatched) {
-    EXPECT_FALSE(m_watch.watch({m_paths[0], (m_folder / "missing").string()}));
+    EXPECT_FALSE(m_watch.watch({}, {m_paths[0], (m_folder / "missing").string()}));
     EXPECT_TRUE(m_watch.watching());
     send(0);
     EXPECT_TRUE(wokenTimes(1));
-    EXPECT_TRUE(m_watch.watch({}));
+    EXPECT_TRUE(m_watch.watch({}, {}));
     EXPECT_FALSE(m_watch.watching());
+}
+
+// The folder devices appear in: a device made there, or the folder itself once it is made, wakes the
+// program, once until armed again.
+TEST_F(DeviceWatchTest, ADeviceComingOrGoingInTheFolderWakes) {
+    const std::filesystem::path folder = m_folder / "input";
+    struct Case {
+        const char* what;
+        bool folderThereFirst;
+    };
+    for (const Case c : {Case{"a folder that is there", true}, Case{"a folder made later", false}}) {
+        std::filesystem::remove_all(folder);
+        if (c.folderThereFirst)
+            std::filesystem::create_directory(folder);
+        m_wakes = 0;
+        EXPECT_TRUE(m_watch.watch(folder.string(), {})) << c.what;
+        EXPECT_TRUE(m_watch.watchingFolder()) << c.what;
+        int expected = 0;
+        if (!c.folderThereFirst) {
+            std::filesystem::create_directory(folder);
+            ASSERT_TRUE(wokenTimes(++expected)) << c.what << ": the folder's coming";
+            m_watch.arm();
+        }
+        { std::ofstream device(folder / "event7"); }
+        ASSERT_TRUE(wokenTimes(++expected)) << c.what << ": a device's coming";
+        std::filesystem::remove(folder / "event7");
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        EXPECT_TRUE(wokenTimes(expected)) << c.what << ": news while disarmed wake nobody";
+        m_watch.arm();
+        EXPECT_TRUE(wokenTimes(++expected)) << c.what << ": and the next arm finds them, once";
+        m_watch.watch({}, {});
+    }
 }
 
 } // namespace

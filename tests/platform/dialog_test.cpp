@@ -210,6 +210,144 @@ TEST_F(DialogTest, ItemTextIsCutInUtf16UnitsAndNeverSplitsAPair) {
     EXPECT_EQ(results, (std::vector<int32_t>{static_cast<int32_t>(cancelCommand)})) << "Back cancels";
 }
 
+TEST_F(DialogTest, AKeyPostedToTheOwnerReachesItAndLeavesTheDialogAsItWas) {
+    const uint32_t keys[] = {VK_ESCAPE, VK_RETURN, VK_DOWN, VK_UP};
+    WindowHandle focusBefore = noWindow;
+    WindowHandle focusAfter = noWindow;
+    bool openAfter = false;
+    steps = {
+        [&] { postMessage(main, MSG_OPEN, 0, 0); },
+        [&] {
+            focusBefore = focusWindow();
+            for (uint32_t key : keys)
+                postMessage(main, WM_KEYDOWN, key, 0);
+        },
+        [&] {
+            openAfter = dialog() != noWindow;
+            focusAfter = focusWindow();
+            press(VK_ESCAPE);
+        },
+        [&] { host.requestClose(host.time() + 1); },
+    };
+    runLoop();
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(focusAfter, focusBefore);
+    std::vector<uint32_t> ownerKeys;
+    for (const Message& m : received(WM_KEYDOWN)) {
+        if (m.window == main)
+            ownerKeys.push_back(m.wParam);
+    }
+    EXPECT_EQ(ownerKeys, std::vector<uint32_t>(std::begin(keys), std::end(keys)));
+    EXPECT_EQ(results, (std::vector<int32_t>{static_cast<int32_t>(cancelCommand)})) << "Back to the dialog cancels";
+}
+
+// Records the commands a dialog receives and ends only when the test ends it.
+std::vector<uint32_t>* commandsSeen = nullptr;
+int32_t commandRecorder(WindowHandle, uint32_t message, uint32_t wParam, int32_t) {
+    if (message == WM_COMMAND)
+        commandsSeen->push_back(lowWord(wParam));
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(DialogTest, AKeyTheFocusedControlWantsIsItsOwnAndTheDialogTakesTheRest) {
+    struct Case {
+        int32_t focus;
+        std::u16string_view name; // typed into the edit field before the key
+        uint32_t key;
+        int32_t focusAfter;
+        std::string_view nameAfter;
+        std::vector<uint32_t> commands;
+    };
+    const Case cases[] = {
+        {1001, u"ab", VK_ESCAPE, 1001, "a", {1001}}, // EN_CHANGE
+        {1001, u"", VK_ESCAPE, 1001, "", {IDCANCEL}},
+        {1014, u"", VK_ESCAPE, 1014, "", {IDCANCEL}},
+        {1001, u"ab", VK_RETURN, 1001, "ab", {IDOK}},
+        {1013, u"", VK_RETURN, 1013, "", {IDOK}},
+        {1014, u"", VK_RETURN, 1014, "", {1014}},
+        {1020, u"", VK_RETURN, 1020, "", {1020}},
+        {1001, u"ab", VK_LEFT, 1001, "ab", {}},
+        {1013, u"", VK_DOWN, 1001, "", {}},
+        {1001, u"ab", VK_UP, 1013, "ab", {}},
+    };
+    std::vector<uint32_t> commands;
+    commandsSeen = &commands;
+    struct After {
+        int32_t focus;
+        std::string name;
+        std::vector<uint32_t> commands;
+    };
+    std::vector<After> seenAfter;
+    onMessage = [&, inner = onMessage](const Message& m) {
+        if (m.window == main && m.message == MSG_OPEN) {
+            results.push_back(dialogBoxIndirectParam(optionsDialog, main, commandRecorder, 0));
+            return true;
+        }
+        return inner(m);
+    };
+    for (const Case& c : cases) {
+        steps.push_back([&] { postMessage(main, MSG_OPEN, 0, 0); });
+        steps.push_back([&] {
+            setFocus(dialogItem(dialog(), 1001));
+            host.typeText(host.time() + 1, c.name);
+        });
+        steps.push_back([&] {
+            commands.clear();
+            setFocus(dialogItem(dialog(), c.focus));
+            press(c.key);
+        });
+        steps.push_back([&] {
+            std::string name;
+            dialogItemText(dialog(), 1001, name, 16);
+            seenAfter.push_back({childId(focusWindow()), name, commands});
+            endDialog(dialog(), 0);
+        });
+    }
+    steps.push_back([&] { host.requestClose(host.time() + 1); });
+    runLoop();
+    commandsSeen = nullptr;
+    ASSERT_EQ(seenAfter.size(), std::size(cases));
+    for (size_t i = 0; i < seenAfter.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " on " << c.focus << " after " << c.name.size() << " typed");
+        EXPECT_EQ(seenAfter[i].focus, c.focusAfter);
+        EXPECT_EQ(seenAfter[i].name, c.nameAfter);
+        EXPECT_EQ(seenAfter[i].commands, c.commands);
+    }
+}
+
+TEST_F(DialogTest, TheMessageBoxAndItsBarLeaveTheirWindowDataToTheProgram) {
+    constexpr intptr_t boxData = 0x5EED;
+    constexpr intptr_t barData = 0xBA5E;
+    std::vector<int32_t> answers;
+    std::vector<intptr_t> dataRead;
+    onMessage = [&, inner = onMessage](const Message& m) {
+        if (m.window == main && m.message == MSG_OPEN) {
+            answers.push_back(messageBox(main, "Do you want to clear the high scores?", "Zandrop",
+                                         MB_YESNO | MB_ICONQUESTION));
+            return true;
+        }
+        return inner(m);
+    };
+    auto box = [&] { return findOwnedWindow(main, "Dialog"); };
+    steps = {
+        [&] { postMessage(main, MSG_OPEN, 0, 0); },
+        [&] {
+            setWindowData(box(), boxData);
+            setWindowData(findSoftKeyBar(box()), barData);
+            press(VK_RETURN);
+        },
+        [&] {
+            dataRead = {windowData(box()), windowData(findSoftKeyBar(box()))};
+            press(VK_TSOFT1);
+        },
+        [&] { host.requestClose(host.time() + 1); },
+    };
+    runLoop();
+    EXPECT_EQ(dataRead, (std::vector<intptr_t>{boxData, barData}));
+    EXPECT_EQ(answers, (std::vector<int32_t>{IDYES}));
+}
+
 constexpr DialogItemTemplate nameItems[] = {
     {1001, WC_EDIT, "", 43, 10, 52, 12, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP | WS_VISIBLE, WS_EX_STATICEDGE},
     {1002, WC_EDIT, "", 43, 30, 52, 12, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP | WS_VISIBLE, WS_EX_STATICEDGE},

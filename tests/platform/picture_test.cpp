@@ -264,19 +264,14 @@ TEST(Picture, TheProgramsPicturesDecodeAtTheirSizes) {
         {"BITMAP", 104, 72, 32}, {"GIF", 106, 176, 220}, {"GIF", 109, 176, 220}, {"GIF", 113, 176, 220},
         {"GIF", 115, 176, 235},  {"GIF", 117, 176, 220}, {"GIF", 118, 100, 46},  {"GIF", 119, 100, 46},
     };
-    int32_t present = 0;
     for (const Case& c : cases) {
-        if (findResource(c.id, c.type).empty())
-            continue;
-        ++present;
+        EXPECT_FALSE(findResource(c.id, c.type).empty()) << c.type << ' ' << c.id << " is missing from the resources";
         Bitmap picture = std::string_view(c.type) == "GIF" ? loadPicture(c.id) : loadBitmapResource(c.id);
         EXPECT_EQ(picture.width(), c.width) << c.id;
         EXPECT_EQ(picture.height(), c.height) << c.id;
     }
     EXPECT_TRUE(loadPicture(-5).isNull());
     EXPECT_TRUE(loadBitmapResource(-5).isNull());
-    if (present == 0)
-        GTEST_SKIP() << "the program's pictures are not among its resources yet";
 }
 
 } // namespace

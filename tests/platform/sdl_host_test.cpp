@@ -106,13 +106,15 @@ TEST(DesktopKeys, OnlyLeftClicksOnTheScreenAreTaps) {
     }
 }
 
-// The desktop host on SDL's dummy video driver, which keeps the window's pixels in memory.
+// The desktop host on SDL's dummy video driver, which keeps the window's pixels in memory, with a
+// folder of its own for input devices to come and go in.
 class SdlHostTest : public ::testing::Test {
 protected:
     SdlHostTest() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    ~SdlHostTest() override { std::filesystem::remove_all(devices); }
 
     bool open(DesktopPreferences preferences = {}) {
         std::string error;
@@ -133,7 +135,8 @@ protected:
         return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFF;
     }
 
-    SdlHost host;
+    const std::filesystem::path devices = freshFolder("zandrop-devices");
+    SdlHost host{devices.string()};
     SDL_Window* window = nullptr;
 };
 
@@ -267,6 +270,10 @@ TEST_F(SdlHostTest, GameControllersAreTheHandheldsKeysAndHeldDirectionsRepeat) {
     int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                            SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(device, 0) << SDL_GetError();
+    // Nothing searches for controllers until something comes in the devices' folder.
+    InputEvent none;
+    EXPECT_FALSE(host.waitEvent(1500, none));
+    { std::ofstream plugged(devices / "event3"); }
     SDL_Joystick* pad = SDL_JoystickOpen(device);
     ASSERT_NE(pad, nullptr) << SDL_GetError();
     auto waitFor = [&](size_t count, uint32_t withinMs) {

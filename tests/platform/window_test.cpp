@@ -2,11 +2,12 @@
 
 #include "platform/base/resources.h"
 #include "platform/graphics/drawing_context.h"
-
-#include <map>
+#include "platform/graphics/font.h"
 #include "platform/phone/shell_open.h"
 #include "platform/phone/soft_key_bar.h"
 #include "tests/support/files.h"
+
+#include <map>
 
 namespace {
 
@@ -405,6 +406,55 @@ TEST_F(WindowTest, IdleLoopWaitsWithoutAdvancingOnItsOwn) {
     EXPECT_FALSE(isWindow(w));
     EXPECT_EQ(host.time(), start);
     EXPECT_GE(host.framesShown(), 1) << "the screen is shown before the program waits";
+}
+
+// Small windows until no more can be made.
+std::vector<WindowHandle> fillWindowTable() {
+    std::vector<WindowHandle> made;
+    for (WindowHandle w; made.size() <= windowCapacity &&
+                         (w = createWindow(0, "Recording", "filler", WS_VISIBLE, 0, 0, 4, 4, noWindow)) != noWindow;)
+        made.push_back(w);
+    return made;
+}
+
+TEST_F(WindowTest, ATextTakenReadsTheSameWhileOtherWindowsComeAndGo) {
+    WindowHandle below = makeWindow("below");
+    const std::string_view titles[] = {"short", "a title far too long to be kept inside the string itself"};
+    std::vector<std::pair<std::string_view, std::string_view>> taken; // the title, the text taken
+    for (std::string_view title : titles)
+        taken.emplace_back(title, windowText(makeWindow(title)));
+    destroyWindow(below);
+    for (WindowHandle w : fillWindowTable())
+        destroyWindow(w);
+    bringToFront(findWindow("Recording", "short"));
+    for (const auto& [title, text] : taken)
+        EXPECT_EQ(text, title);
+}
+
+TEST_F(WindowTest, AFullWindowTableRefusesAWindowAndOneMadeWhereAnotherWasStartsAfresh) {
+    Font font;
+    WindowHandle gone = makeWindow("gone");
+    setWindowData(gone, 5);
+    setWindowExtra(gone, 6);
+    setWindowFont(gone, &font);
+    enableWindow(gone, false);
+    DrawingContext* context = windowContext(gone);
+    context->fillRect({0, 0, 176, 220}, Brush{rgb(200, 0, 0)});
+    releaseWindowContext(gone, context);
+    const std::vector<WindowHandle> fillers = fillWindowTable();
+    EXPECT_EQ(fillers.size(), windowCapacity - 1);
+    EXPECT_EQ(createWindow(0, "Recording", "one more", 0, 0, 0, 4, 4, noWindow), noWindow);
+
+    destroyWindow(gone);
+    WindowHandle fresh = createWindow(0, "Recording", "fresh", 0, 0, 0, 176, 220, noWindow);
+    ASSERT_NE(fresh, noWindow);
+    EXPECT_EQ(windowText(fresh), "fresh");
+    EXPECT_EQ(windowData(fresh), 0);
+    EXPECT_EQ(windowExtra(fresh), 0);
+    EXPECT_EQ(windowFont(fresh), nullptr);
+    EXPECT_TRUE(isWindowEnabled(fresh));
+    showWindow(fresh, SW_SHOW);
+    EXPECT_EQ(screenAt(100, 100), whiteBrush.colour) << "blank in its class brush until it paints";
 }
 
 TEST(Resources, StringsByIdAndResourcesByNameWithoutRegardToCase) {

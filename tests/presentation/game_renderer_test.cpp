@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -206,6 +208,50 @@ TEST_F(GameRendererTest, AWellOnlyRedrawChangesNothingOnScreenOutsideTheWell) {
         for (int32_t x = well.left; x < well.right; ++x)
             ASSERT_NE(screenAt(x, y), (Colour{255, 0, 255})) << x << "," << y;
     }
+}
+
+// A tick that changes nothing the screen shows leaves the back buffer and the window alone; a change of
+// anything shown draws the well again. A mark painted on the back buffer's well tells which happened.
+TEST_F(GameRendererTest, ARedrawOfWhatIsShownAlreadyDrawsNothingAndEachShownChangeDrawsAgain) {
+    playUntilAPieceFalls();
+    edit([&](GameRecord& g) { g.playfield.setCell(0, 19, 2); });
+    redraw();
+    const Colour mark{255, 0, 255};
+    const Point marked = cellOrigin(9, 0);
+    auto markBackBuffer = [&] { backBuffer.context()->fillRect(GameRenderer::wellRect, Brush{mark}); };
+    auto markLeft = [&] {
+        Bitmap probe(1, 1);
+        DrawingContext(probe.view(), {0, 0, 1, 1}).copyBlock(0, 0, 1, 1, *backBuffer.context(), marked.x, marked.y);
+        return Colour::fromPixel(probe.view().row(0)[0]) == mark;
+    };
+    markBackBuffer();
+    edit([&](GameRecord& g) { ++g.frameCount; });
+    redraw(true);
+    redraw();
+    EXPECT_TRUE(markLeft()) << "a tick that changed nothing shown was drawn";
+    EXPECT_NE(screenAt(marked.x, marked.y), mark);
+
+    struct Case {
+        const char* what;
+        std::function<void(GameRecord&)> change;
+    };
+    const Case cases[] = {
+        {"the piece moved", [](GameRecord& g) { g.current.shiftLeft(g.playfield); }},
+        {"the glint reached a stack cell", [](GameRecord& g) { g.frameCount = 2 * 19; }},
+        {"a row of the stack left out", [](GameRecord& g) { g.hiddenRows[19] = 1; }},
+        {"the score changed", [](GameRecord& g) { g.score += 10; }},
+    };
+    for (const Case& c : cases) {
+        markBackBuffer();
+        edit(c.change);
+        redraw(std::string_view(c.what) != "the score changed");
+        redraw();
+        EXPECT_FALSE(markLeft()) << c.what;
+    }
+    markBackBuffer();
+    options.dropPreview = !options.dropPreview;
+    redraw();
+    EXPECT_FALSE(markLeft()) << "the drop preview switched";
 }
 
 TEST_F(GameRendererTest, TheTallLevelPictureShowsOnlyItsTopRows) {

@@ -1,5 +1,6 @@
 #include "tests/support/platform_fixture.h"
 
+#include "platform/windows/window_manager.h"
 #include "tests/support/files.h"
 
 #include <string>
@@ -45,6 +46,15 @@ int32_t PlatformTest::runLoop() {
         dispatchMessage(message);
     }
     return static_cast<int32_t>(message.wParam);
+}
+
+void PlatformTest::holdKey(uint32_t key, bool held) {
+    // The key goes through the window system's input as any does, but a filter keeps it from every window.
+    const KeyFilter previous = setKeyFilter([](const InputEvent&) { return true; });
+    InputEvent event(held ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp);
+    event.key = key;
+    WindowManager::current().input().handle(event);
+    setKeyFilter(previous);
 }
 
 std::vector<Message> PlatformTest::received(uint32_t messageNumber) const {

@@ -4,7 +4,6 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/system/system.h"
 #include "platform/windows/window.h"
-#include "platform/windows/window_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,7 @@ public:
     // The device framebuffer's pixel, as the screen shows it.
     Colour screenAt(int32_t x, int32_t y) const { return Colour::fromPixel(framebuffer().row(y)[x]); }
     // As if the key had gone down (or up) without its message reaching anyone.
-    void holdKey(uint32_t key, bool held) { WindowManager::current().setKeyHeld(key, held); }
+    void holdKey(uint32_t key, bool held);
 
     // Called for every message a recording window receives, after it is logged; returns true when
     // it handled the message (the default handling is skipped).

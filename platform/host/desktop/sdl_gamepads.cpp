@@ -46,7 +46,7 @@ InputEvent keyEvent(InputEvent::Kind kind, size_t index, bool repeat) {
 } // namespace
 
 SdlGamepads::~SdlGamepads() {
-    m_watch.watch({});
+    m_watch.watch({}, {});
     for (SDL_GameController*& controller : m_controllers) {
         if (controller)
             SDL_GameControllerClose(controller);
@@ -58,6 +58,9 @@ SdlGamepads::~SdlGamepads() {
 bool SdlGamepads::open() {
     // Left to update them itself SDL would wake to poll; look() reads them instead.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    // SDL then learns of new devices from the folder, as the watch does: what wakes the program is
+    // already there for SDL to read. (udev's news may come after the folder's, or never in a container.)
+    SDL_SetHint("SDL_JOYSTICK_DISABLE_UDEV", "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return false;
     SDL_GameControllerEventState(SDL_IGNORE);
@@ -65,6 +68,8 @@ bool SdlGamepads::open() {
     // Only to end the program's wait: nobody reads it.
     m_wakeEvent = SDL_RegisterEvents(1);
     m_open = true;
+    // Counted as a change, so that the first search starts the watch however many it finds.
+    m_joysticks = -1;
     findControllers();
     return true;
 }
@@ -110,7 +115,8 @@ void SdlGamepads::watchControllers() {
     // A HID device may report many times a second unchanged, a virtual one has no file: those are
     // looked at, and so, since a look reads every controller, all the others too.
     std::vector<std::string> paths;
-    bool watchable = m_wakeEvent != static_cast<uint32_t>(-1);
+    const bool canWake = m_wakeEvent != static_cast<uint32_t>(-1);
+    bool watchable = canWake;
     for (SDL_GameController* controller : m_controllers) {
         if (!controller)
             continue;
@@ -121,7 +127,8 @@ void SdlGamepads::watchControllers() {
     }
     if (!watchable)
         paths.clear();
-    m_watched = m_watch.watch(paths) && !paths.empty();
+    m_watched = m_watch.watch(canWake ? m_deviceFolder : std::string(), paths) && !paths.empty();
+    m_folderWatched = m_watch.watchingFolder();
 }
 
 uint32_t SdlGamepads::heldKeys() const {
@@ -145,6 +152,7 @@ void SdlGamepads::look(uint32_t now, InputQueue& out) {
     if (!m_open)
         return;
     m_lastLook = now;
+    m_woken = false;
     SDL_GameControllerUpdate();
     findControllers();
     uint32_t held = heldKeys();
@@ -168,7 +176,7 @@ void SdlGamepads::look(uint32_t now, InputQueue& out) {
     else if (repeatDue)
         m_nextRepeat = now + repeatIntervalMs;
     m_held = held;
-    if (m_watched && !inUse(now))
+    if ((m_watched || m_folderWatched) && !inUse(now))
         m_watch.arm();
 }
 
@@ -181,17 +189,25 @@ bool SdlGamepads::worthALook(uint32_t now) const {
         return false;
     // Without a controller a look is only a search for new ones, which costs a running game as much as
     // its own ticks do: that search keeps to its own pace.
+    if (m_woken)
+        return true;
     return count() > 0 ? now - m_lastLook >= lookWhileInUseMs : nextLookIn(now) == 0;
 }
 
 int32_t SdlGamepads::nextLookIn(uint32_t now) const {
     if (!m_open)
         return -1;
+    if (m_woken)
+        return 0;
     uint32_t period = lookWhileIdleMs;
+    if (count() == 0 && m_folderWatched)
+        return -1;
     if (count() == 0)
         period = lookWithoutControllersMs;
     else if (inUse(now))
         period = lookWhileInUseMs;
+    else if (m_watched && m_watch.armed() && m_folderWatched)
+        return -1;
     else if (m_watched)
         // Watched idle controllers are only searched for new ones, as when there are none, until the
         // watch wakes the program.

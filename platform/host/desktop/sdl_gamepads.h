@@ -5,8 +5,9 @@
 //
 // SDL wakes every millisecond to watch an open joystick for events, so the controllers are read by
 // looking at them instead: whenever the program wakes anyway while one is plugged in, and on its own
-// often while one is in use, seldom while none is. Controllers idle for a while are not looked at on
-// their own when their device files can be slept on (evdev's): the first touch wakes the program.
+// often while one is in use. Controllers idle for a while are not looked at on their own when their
+// device files can be slept on (evdev's): the first touch wakes the program. New ones are searched
+// for when something changes in the devices' folder, or, where it cannot be watched, once a second.
 #include "platform/host/desktop/device_watch.h"
 #include "platform/host/desktop/input_queue.h"
 #include "platform/host/desktop/sdl_user_event.h"
@@ -14,11 +15,14 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 class SdlGamepads {
 public:
-    SdlGamepads() = default;
+    // `deviceFolder` is where input devices appear, as SDL finds them there.
+    explicit SdlGamepads(std::string deviceFolder = "/dev/input") : m_deviceFolder(std::move(deviceFolder)) {}
     ~SdlGamepads();
     SdlGamepads(const SdlGamepads&) = delete;
     SdlGamepads& operator=(const SdlGamepads&) = delete;
@@ -29,7 +33,7 @@ public:
     // and queues a key-down or key-up for each key that changed and a repeat for each due.
     void look(uint32_t now, InputQueue& out);
     // Whether a look is worth its cost now: the last was a moment ago at least, or, without controllers,
-    // the next search for them is due.
+    // the devices' folder changed or the next search for them is due.
     bool worthALook(uint32_t now) const;
     // Milliseconds until a look is due though nothing else wakes the program; -1 for never.
     int32_t nextLookIn(uint32_t now) const;
@@ -49,6 +53,7 @@ private:
     uint32_t heldKeys() const;
     bool inUse(uint32_t now) const;
 
+    std::string m_deviceFolder;
     bool m_open = false;
     std::array<SDL_GameController*, maxControllers> m_controllers{};
     int m_joysticks = 0;
@@ -59,6 +64,11 @@ private:
     bool m_used = false;
     uint32_t m_nextRepeat = 0;
     uint32_t m_wakeEvent = static_cast<uint32_t>(-1);
-    DeviceWatch m_watch{[this] { pushUserEvent(m_wakeEvent); }};
+    std::atomic<bool> m_woken = false;
+    DeviceWatch m_watch{[this] {
+        m_woken = true;
+        pushUserEvent(m_wakeEvent);
+    }};
     bool m_watched = false;
+    bool m_folderWatched = false;
 };

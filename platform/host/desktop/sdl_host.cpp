@@ -1,8 +1,11 @@
 #include "platform/host/desktop/sdl_host.h"
 
+#include "platform/host/desktop/display_connection.h"
 #include "platform/host/desktop/sdl_keys.h"
 #include "platform/host/desktop/sdl_user_event.h"
+#include "platform/host/desktop/whole_scaler.h"
 
+#include <poll.h>
 #include <spawn.h>
 #include <unistd.h>
 #include <algorithm>
@@ -138,6 +141,8 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
         }
     }
     m_frame.assign(static_cast<size_t>(screenWidth * screenHeight), Colour{}.toPixel());
+    if (wakeUpFile() >= 0)
+        m_connection = displayConnectionFile(m_window);
     // Opened pages and mail programs are reaped by the system, not left behind as zombies.
     signal(SIGCHLD, SIG_IGN);
     return true;
@@ -180,7 +185,24 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
         }
         SDL_Event sdlEvent;
         int got = 0;
-        if (wait == 0 && pumpedJustNow()) {
+        if (m_connection >= 0) {
+            // SDL reads what the connection holds once, into its queue; beyond that the loop sleeps on
+            // the connection itself, so that a wake with nothing to read (a timer's) costs one system
+            // call instead of SDL's round of reads.
+            if (m_connectionMayHoldEvents && (wait != 0 || !pumpedJustNow())) {
+                SDL_PumpEvents();
+                m_lastPump = SDL_GetPerformanceCounter();
+                m_connectionMayHoldEvents = false;
+            }
+            got = SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+            if (!got && !m_connectionMayHoldEvents && (wait != 0 || !pumpedJustNow())) {
+                if (sleepOnConnection(wait)) {
+                    m_connectionMayHoldEvents = true;
+                    continue;
+                }
+                m_lastPump = SDL_GetPerformanceCounter();
+            }
+        } else if (wait == 0 && pumpedJustNow()) {
             // The program asks several times in one turn of its loop; what the desktop sent since the
             // last look comes with the next wait, which looks at once.
             got = SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
@@ -193,7 +215,7 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
                 got = SDL_WaitEventTimeout(&sdlEvent, wait);
             m_lastPump = SDL_GetPerformanceCounter();
         }
-        if (got) {
+        if (got > 0) {
             handleDesktopEvent(sdlEvent);
             if (sdlEvent.type == m_raiseEvent)
                 m_pending.push({InputEvent::Kind::PeerRaise});
@@ -202,6 +224,15 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
             return false;
         }
     }
+}
+
+bool SdlHost::sleepOnConnection(int32_t timeoutMs) {
+    pollfd files[] = {{m_connection, POLLIN, 0}, {wakeUpFile(), POLLIN, 0}};
+    const int ready = poll(files, 2, timeoutMs);
+    if (ready > 0 && files[1].revents)
+        clearWakeUp();
+    // A signal ends the sleep too: SDL turns it into an event at its next look.
+    return ready != 0;
 }
 
 bool SdlHost::pumpedJustNow() const {
@@ -264,6 +295,7 @@ void SdlHost::toggleFullScreen() {
     if (m_switchedFullScreen && SDL_GetTicks() - m_lastFullScreenSwitch < fullScreenSwitchMs)
         return;
     bool full = !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    m_connectionMayHoldEvents = true;
     SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m_preferences.fullScreen = full;
     // Counted from when the switch is done: it may itself take a while.
@@ -286,6 +318,7 @@ void SdlHost::showPointer(bool shown) {
     if (shown == m_pointerShown)
         return;
     m_pointerShown = shown;
+    m_connectionMayHoldEvents = true;
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
@@ -309,6 +342,7 @@ void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed
         std::copy(pixels.begin() + row + area.left, pixels.begin() + row + area.right, m_frame.begin() + row + area.left);
     }
     if (!m_windowShown) {
+        m_connectionMayHoldEvents = true;
         SDL_ShowWindow(m_window);
         m_windowShown = true;
         m_clearBorders = true;
@@ -319,19 +353,11 @@ void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed
 void SdlHost::present(const Rect& changed) {
     if (!m_windowShown)
         return;
+    // Drawing on the window reads the X server's answer, and with it whatever else the server sent.
+    m_connectionMayHoldEvents = true;
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;
-    if (!m_frameSurface) {
-        // In the window's own layout when it is ours (0xXXRRGGBB), so the copy is a plain one.
-        uint32_t format = surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
-                                                                             : SDL_PIXELFORMAT_ARGB8888;
-        m_frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(m_frame.data(), screenWidth, screenHeight, 32,
-                                                            screenWidth * static_cast<int>(sizeof(Pixel)), format);
-        if (!m_frameSurface)
-            return;
-        SDL_SetSurfaceBlendMode(m_frameSurface, SDL_BLENDMODE_NONE);
-    }
     Rect area = changed;
     if (m_clearBorders) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -339,11 +365,31 @@ void SdlHost::present(const Rect& changed) {
     }
     if (area.isEmpty())
         return;
-    Layout l = layout();
-    SDL_Rect from{area.left, area.top, area.width(), area.height()};
+    const Layout l = layout();
     SDL_Rect to{l.left + area.left * l.scale, l.top + area.top * l.scale, area.width() * l.scale,
                 area.height() * l.scale};
-    SDL_BlitScaled(m_frameSurface, &from, surface, &to);
+    // In the window's own layout (0xXXRRGGBB) and inside it, the frame's pixels are its pixels.
+    const bool plain = (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                        surface->format->format == SDL_PIXELFORMAT_ARGB8888) &&
+                       !SDL_MUSTLOCK(surface) && l.left >= 0 && l.top >= 0 &&
+                       l.left + screenWidth * l.scale <= surface->w && l.top + screenHeight * l.scale <= surface->h;
+    if (plain) {
+        const int32_t pitch = surface->pitch / static_cast<int32_t>(sizeof(uint32_t));
+        scaleUp(&m_frame[static_cast<size_t>(area.top) * screenWidth + static_cast<size_t>(area.left)], screenWidth,
+                area.width(), area.height(), l.scale,
+                static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(to.y) * pitch + to.x, pitch);
+    } else {
+        if (!m_frameSurface) {
+            m_frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(m_frame.data(), screenWidth, screenHeight, 32,
+                                                                screenWidth * static_cast<int>(sizeof(Pixel)),
+                                                                SDL_PIXELFORMAT_ARGB8888);
+            if (!m_frameSurface)
+                return;
+            SDL_SetSurfaceBlendMode(m_frameSurface, SDL_BLENDMODE_NONE);
+        }
+        SDL_Rect from{area.left, area.top, area.width(), area.height()};
+        SDL_BlitScaled(m_frameSurface, &from, surface, &to);
+    }
     if (m_clearBorders)
         SDL_UpdateWindowSurface(m_window);
     else
@@ -354,6 +400,7 @@ void SdlHost::present(const Rect& changed) {
 void SdlHost::raiseWindow() {
     if (m_window)
         SDL_RaiseWindow(m_window);
+    m_connectionMayHoldEvents = true;
 }
 
 void SdlHost::playSound(std::span<const unsigned char> wave, std::string_view, bool wait) {

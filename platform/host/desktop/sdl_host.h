@@ -28,10 +28,12 @@ public:
     // A full-screen switch that comes sooner than this after the last is ignored: without a window
     // manager each one blocks until X gives up waiting.
     static constexpr uint32_t fullScreenSwitchMs = 250;
-    // The sound device is let go of once no sound has played for this long.
-    static constexpr int32_t quietBeforeClosingMs = 2000;
+    // The sound device is let go of once no sound has played for this long: a device kept open wakes its
+    // thread a hundred times a second, paused or not, which costs a running game more than its ticks.
+    static constexpr int32_t quietBeforeClosingMs = 300;
 
-    SdlHost() = default;
+    // Game controllers come and go in `deviceFolder`.
+    explicit SdlHost(std::string deviceFolder = "/dev/input") : m_gamepads(std::move(deviceFolder)) {}
     ~SdlHost() override;
 
     // Tells the desktop's libraries what they read from the environment when a host opens: where
@@ -67,6 +69,9 @@ private:
     // Whether SDL read what the desktop sent less than a millisecond ago: each read costs a few system
     // calls to the X server's connection.
     bool pumpedJustNow() const;
+    // Sleeps on the display's connection and the wake-up file until either has something, a signal
+    // comes or `timeoutMs` have passed (-1: no limit); false on a timeout.
+    bool sleepOnConnection(int32_t timeoutMs);
     void handleDesktopEvent(SDL_Event& event);
     void toggleFullScreen();
     void rememberWindowSize();
@@ -84,6 +89,10 @@ private:
     bool m_audioTried = false;
     uint32_t m_quietFrom = 0;
     uint64_t m_lastPump = 0;
+    // The X server's connection, slept on directly; -1 off X. Each SDL call that talks to the server may
+    // leave what it read on the way in SDL's hands, and then SDL looks before the next sleep.
+    int m_connection = -1;
+    bool m_connectionMayHoldEvents = true;
     SdlGamepads m_gamepads;
     bool m_gamepadsTried = false;
     DesktopPreferences m_preferences;

@@ -16,24 +16,16 @@ namespace {
 constexpr std::string_view dialogClass = "Dialog";
 
 struct DialogState {
-    WindowHandle window = noWindow;
     DialogProcedure procedure = nullptr;
     int32_t result = -1;
     bool ended = false;
 };
 
-// The dialogs open now, innermost last.
-std::vector<DialogState*>& openDialogs() {
-    static std::vector<DialogState*> dialogs;
-    return dialogs;
-}
-
+// Kept in the dialog window's class slot while the dialog runs; null for any other window.
 DialogState* stateOf(WindowHandle dialog) {
-    for (DialogState* state : openDialogs()) {
-        if (state->window == dialog && dialog != noWindow)
-            return state;
-    }
-    return nullptr;
+    if (windowClassName(dialog) != dialogClass)
+        return nullptr;
+    return reinterpret_cast<DialogState*>(windowExtra(dialog));
 }
 
 struct BaseUnits {
@@ -138,34 +130,41 @@ Rect fitStaticText(const DialogItemTemplate& item, Rect rect, Font* font, int32_
     return {left, rect.top, left + width, rect.bottom};
 }
 
-bool isButton(WindowHandle control) { return windowClassName(control) == WC_BUTTON; }
+bool isOwnWindow(WindowHandle dialog, WindowHandle window) {
+    return window == dialog || ((windowStyle(window) & WS_CHILD) && ownerOf(window) == dialog);
+}
 
-// The dialog's own keys, taken before the focused control sees them; false leaves a key to it.
+// Whether the control, asked with WM_GETDLGCODE, keeps the key from the dialog.
+bool controlWants(WindowHandle control, uint32_t key) {
+    auto code = static_cast<uint32_t>(sendMessage(control, WM_GETDLGCODE, key, 0));
+    bool arrow = key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
+    return (code & DLGC_WANTALLKEYS) || (arrow && (code & DLGC_WANTARROWS)) ||
+           (key == VK_RETURN && (code & DLGC_BUTTON));
+}
+
+// The dialog's own keys, taken before the control they are addressed to sees them; false leaves a
+// key to it. Keys addressed to any other window, its owner's among them, are not the dialog's.
 bool dialogKey(WindowHandle dialog, const Message& message) {
-    if (message.message != WM_KEYDOWN)
+    if (message.message != WM_KEYDOWN || !isOwnWindow(dialog, message.window))
         return false;
-    WindowHandle focus = focusWindow();
-    if (focus != dialog && ownerOf(focus) != dialog)
+    uint32_t key = message.wParam;
+    if (key != VK_UP && key != VK_DOWN && key != VK_ESCAPE && key != VK_RETURN)
         return false;
-    switch (message.wParam) {
+    if (controlWants(message.window, key))
+        return false;
+    switch (key) {
     case VK_UP:
     case VK_DOWN:
-        if (WindowHandle next = nextTabStop(dialog, focus, message.wParam == VK_DOWN); next != noWindow)
+        if (WindowHandle next = nextTabStop(dialog, message.window, key == VK_DOWN); next != noWindow)
             setFocus(next);
         return true;
     case VK_ESCAPE:
-        // Back deletes in an edit field that holds text, and cancels elsewhere.
-        if (windowClassName(focus) == WC_EDIT && !windowText(focus).empty())
-            return false;
         postMessage(dialog, WM_COMMAND, static_cast<uint32_t>(IDCANCEL), 0);
         return true;
-    case VK_RETURN:
-        if (isButton(focus))
-            return false;
+    default:
         postMessage(dialog, WM_COMMAND, static_cast<uint32_t>(IDOK), 0);
         return true;
     }
-    return false;
 }
 
 } // namespace
@@ -192,15 +191,12 @@ int32_t dialogBoxIndirectParam(const DialogTemplate& dialogTemplate, WindowHandl
 
     DialogState state;
     state.procedure = procedure;
-    openDialogs().push_back(&state);
     WindowHandle dialog = createWindow(dialogTemplate.exStyle & ~WS_EX_CAPTIONOKBTN, dialogClass, dialogTemplate.title,
                                        (dialogTemplate.style | WS_POPUP) & ~(WS_VISIBLE | WS_CHILD),
                                        (screenWidth - width) / 2, (mainScreenHeight - height) / 2, width, height, owner);
-    state.window = dialog;
-    if (dialog == noWindow) {
-        std::erase(openDialogs(), &state);
+    if (dialog == noWindow)
         return -1;
-    }
+    setWindowExtra(dialog, reinterpret_cast<intptr_t>(&state));
     setWindowFont(dialog, font);
     setWindowData(dialog, parameter);
     for (const DialogItemTemplate& item : dialogTemplate.items) {
@@ -223,7 +219,6 @@ int32_t dialogBoxIndirectParam(const DialogTemplate& dialogTemplate, WindowHandl
     if (ownerWasEnabled)
         enableWindow(owner, true);
     destroyWindow(dialog);
-    std::erase(openDialogs(), &state);
     return state.ended ? state.result : -1;
 }
 

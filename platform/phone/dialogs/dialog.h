@@ -1,8 +1,10 @@
 #pragma once
 // Modal dialogs made from templates, their items, and the phone shell's dialog initialisation.
 // In a dialog Up and Down move the focus between WS_TABSTOP controls, Action or Return presses the
-// focused button or toggles the focused check box, Back sends WM_COMMAND IDCANCEL, and a tap does
-// the same as Action on the control under it.
+// focused button or toggles the focused check box, Return elsewhere sends WM_COMMAND IDOK, Back
+// sends IDCANCEL, and a tap does the same as Action on the control under it. A key the control
+// keeps by its WM_GETDLGCODE answer (Back in an edit field that holds text) is the control's alone;
+// keys addressed to windows outside the dialog are left to them.
 #include "platform/phone/shell_resources.h"
 #include "platform/windows/window.h"
 

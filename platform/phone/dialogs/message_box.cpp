@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,7 +23,22 @@ constexpr int32_t boxLeft = 6;
 struct Question {
     std::string_view text;
     uint32_t flags = 0;
+    WindowHandle box = noWindow; // known from WM_INITDIALOG on
 };
+
+// The questions of the boxes open now, innermost last.
+std::vector<Question*>& openQuestions() {
+    static std::vector<Question*> questions;
+    return questions;
+}
+
+Question* questionOf(WindowHandle box) {
+    for (Question* question : openQuestions()) {
+        if (question->box == box)
+            return question;
+    }
+    return nullptr;
+}
 
 bool asksYesOrNo(uint32_t flags) { return (flags & 0x0F) == MB_YESNO; }
 
@@ -74,11 +90,16 @@ void layOut(WindowHandle box, const Question& question) {
 }
 
 int32_t boxProcedure(WindowHandle box, uint32_t message, uint32_t wParam, int32_t) {
-    const auto& question = *reinterpret_cast<const Question*>(windowData(box));
-    bool yesNo = asksYesOrNo(question.flags);
+    // The box being made belongs to the question asked last.
+    if (message == WM_INITDIALOG && !openQuestions().empty() && openQuestions().back()->box == noWindow)
+        openQuestions().back()->box = box;
+    const Question* question = questionOf(box);
+    if (!question)
+        return 0;
+    bool yesNo = asksYesOrNo(question->flags);
     switch (message) {
     case WM_INITDIALOG: {
-        layOut(box, question);
+        layOut(box, *question);
         const SoftKeyButton yesNoButtons[] = {{static_cast<uint32_t>(IDYES), "Yes"}, {static_cast<uint32_t>(IDNO), "No"}};
         const SoftKeyButton okButton[] = {{static_cast<uint32_t>(IDOK), "OK"}};
         if (yesNo)
@@ -110,7 +131,9 @@ int32_t messageBox(WindowHandle owner, std::string_view text, std::string_view c
         return 0;
     Question question{text, flags};
     const DialogTemplate box{0, caption, 100, 40, "", 8, WS_POPUP | WS_CAPTION, 0, {}};
-    int32_t answer = dialogBoxIndirectParam(box, owner, boxProcedure, reinterpret_cast<intptr_t>(&question));
+    openQuestions().push_back(&question);
+    int32_t answer = dialogBoxIndirectParam(box, owner, boxProcedure, 0);
+    std::erase(openQuestions(), &question);
     if (answer == -1)
         return asksYesOrNo(flags) ? IDNO : IDOK;
     return answer;
