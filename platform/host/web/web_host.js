@@ -1,6 +1,7 @@
 // The browser half of the web host (web_host.cpp): the page's events as the handheld's input, the
 // canvas, WebAudio, the browser's locks and storage. The page provides a canvas with the id
-// "screen" and may provide buttons with a data-key attribute (a handheld key code) for touch.
+// "screen", and may provide buttons with a data-key attribute (a handheld key code) for touch and a
+// text field with the id "typing" for a phone's keyboard.
 // Every wait of the program sleeps (ASYNCIFY) until one of the page's handlers wakes it: nothing
 // polls, so an idle page costs nothing.
 
