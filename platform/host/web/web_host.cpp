@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <iterator>
 #include <string>
 
 // web_host.js
