@@ -8,7 +8,11 @@ TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DZANDROP_TESTS=ON -DZANDROP_SANITIZE=ON 
 BENCH_FLAGS := -DCMAKE_BUILD_TYPE=Release -DZANDROP_BENCH=ON
 FUZZ_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDROP_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: setup build run test bench install soak fuzz clean FORCE
+# The browser build, through emscripten's cmake.
+WEB_FLAGS := -DCMAKE_BUILD_TYPE=Release -DZANDROP_WERROR=ON
+PORT ?= 8018
+
+.PHONY: setup setup-web build run test web serve-web bench install soak fuzz clean FORCE
 
 # $(call configure,TREE,FLAGS). A build tree counts as configured once CMake has generated its Makefile;
 # a configure that fails generates none and leaves no cache behind, so the next command starts afresh.
@@ -16,6 +20,10 @@ configure = cmake -S . -B $(1) $(2) $(CMAKE_FLAGS) || { rm -f $(1)/CMakeCache.tx
 
 setup:
 	@scripts/setup
+
+# Emscripten, Chromium, the Debian sources of FreeType and giflib and the browser test's node packages.
+setup-web: setup
+	@scripts/setup-web build-web/sources build-web/browser
 
 # Setup runs before any configure, even under -j.
 build/Makefile: | setup
@@ -31,9 +39,12 @@ build-bench/Makefile: | setup
 build-fuzz/Makefile: | setup
 	$(call configure,build-fuzz,$(FUZZ_FLAGS))
 
+build-web/Makefile: | setup-web
+	emcmake $(call configure,build-web,$(WEB_FLAGS))
+
 # CMAKE_FLAGS given to a command configure its tree again, so that they take effect.
 ifneq ($(strip $(CMAKE_FLAGS)),)
-build/Makefile build-test/Makefile build-bench/Makefile build-fuzz/Makefile: FORCE
+build/Makefile build-test/Makefile build-bench/Makefile build-fuzz/Makefile build-web/Makefile: FORCE
 endif
 
 build: build/Makefile
@@ -42,15 +53,26 @@ build: build/Makefile
 run: build
 	build/zandrop
 
-test: build-test/Makefile
+# The browser build's site and test programs too: the tests of build-test/ run them.
+test: build-test/Makefile build-web/Makefile
 	cmake --build build-test -j $(JOBS)
+	cmake --build build-web -j $(JOBS) --target zandrop_site web_tests
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-# The benchmarks, then the real program on a virtual display of its own, beside its start-up references.
-bench: build-bench/Makefile
+# The static site in build-web/site/, and that site served on this machine for playing.
+web: build-web/Makefile
+	cmake --build build-web -j $(JOBS) --target zandrop_site
+
+serve-web: web
+	node web/serve.js build-web/site $(PORT)
+
+# The benchmarks, then the real program on a virtual display of its own, beside its start-up
+# references, then the page in Chromium.
+bench: build-bench/Makefile web
 	cmake --build build-bench -j $(JOBS) --target zandrop zandrop_bench zandrop_desktop_bench minimal_sdl_window bare_x_window
 	build-bench/bench/zandrop_bench
 	build-bench/bench/zandrop_desktop_bench build-bench/zandrop build-bench/bench/minimal_sdl_window build-bench/bench/bare_x_window
+	node bench/web/web_bench.js build-web/site build-web/browser/node_modules
 
 install: build
 	cmake --build build -j $(JOBS) --target zandrop_icons
@@ -85,4 +107,4 @@ fuzz: build-fuzz/Makefile
 	done
 
 clean:
-	rm -rf build build-test build-bench build-fuzz compile_commands.json
+	rm -rf build build-test build-bench build-fuzz build-web compile_commands.json

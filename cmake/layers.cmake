@@ -4,6 +4,9 @@
 # own under build/layers/, made afresh at each configure, and that folder, not the source tree, is
 # its include path. An include of a layer that is not linked, which would be one against the
 # direction of the layers, fails to compile.
+#
+# A source named `*_desktop.cpp` is built only for the desktop, one named `*_web.cpp` only for the
+# browser: the two halves of something each does its own way behind one header.
 set(ZANDROP_LAYER_ROOT ${PROJECT_BINARY_DIR}/layers)
 
 # The target of the layer in `folder`, a path from the top of the source tree.
@@ -22,6 +25,11 @@ function(zandrop_layer folder)
     file(REMOVE_RECURSE ${stage})
     file(MAKE_DIRECTORY ${stage}/${folder})
     set(sources "")
+    if(EMSCRIPTEN)
+        list(FILTER files EXCLUDE REGEX "_desktop\\.cpp$")
+    else()
+        list(FILTER files EXCLUDE REGEX "_web\\.cpp$")
+    endif()
     foreach(file IN LISTS files)
         if(file MATCHES "\\.cpp$")
             list(APPEND sources ${file})

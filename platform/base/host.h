@@ -52,6 +52,9 @@ public:
     // Opens a mail address or web page outside the program, without waiting for it; the program that
     // opens it starts in `workingFolder` (empty: where this program runs).
     virtual void openTarget(std::string_view target, std::string_view workingFolder) = 0;
+    // The on-screen keyboard, wanted while a field that takes typed text has the focus. A host
+    // whose keyboard is always at hand ignores it.
+    virtual void showInputPanel(bool shown) { (void)shown; }
 
     // One program per user and name. `listenAsPeer` makes this program the one that answers for
     // `name`: another start's raise request then arrives as a PeerRaise event. False when another

@@ -1,14 +1,13 @@
 #include "platform/graphics/font.h"
 
 #include "platform/base/text_encoding.h"
+#include "platform/graphics/font_files.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <cstring>
-#include <locale.h>
 #include <new>
 
 namespace {
@@ -20,54 +19,6 @@ FT_Library freeType() {
         return FT_Init_FreeType(&made) == 0 ? made : nullptr;
     }();
     return library;
-}
-
-bool fontconfigReady() {
-    // Finished at exit, so that what fontconfig holds on to is not taken for a leak.
-    static struct Fontconfig {
-        bool ready = FcInit() != FcFalse;
-        ~Fontconfig() {
-            if (ready)
-                FcFini();
-        }
-    } fontconfig;
-    return fontconfig.ready;
-}
-
-bool hasFamily(FcPattern* font, const char* family) {
-    FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0)
-            return true;
-    }
-    return false;
-}
-
-// fontconfig always offers its best match; with `exact` only a face of the family itself is taken.
-bool findFace(const char* family, int32_t weight, bool exact, std::string& path, int& index) {
-    if (!fontconfigReady())
-        return false;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern)
-        return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    if (weight > 0)
-        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* font = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!font)
-        return false;
-    FcChar8* file = nullptr;
-    bool found = (!exact || hasFamily(font, family)) &&
-                 FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch &&
-                 FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch;
-    if (found)
-        path = reinterpret_cast<const char*>(file);
-    FcPatternDestroy(font);
-    return found;
 }
 
 // The handheld sized a font by its cell, usWinAscent + usWinDescent, not by the em.
@@ -98,16 +49,8 @@ uint8_t mix(uint32_t over, uint32_t under, uint32_t alpha) {
 } // namespace
 
 void prepareFontLookup() {
-    // fontconfig reads the numbers in its files by the locale, which others may change meanwhile
-    // (SDL does, for a moment, as it opens the input method): this thread keeps a locale of its own.
-    locale_t own = newlocale(LC_ALL_MASK, "C", nullptr);
-    locale_t previous = own ? uselocale(own) : nullptr;
     freeType();
-    fontconfigReady();
-    if (own) {
-        uselocale(previous);
-        freelocale(own);
-    }
+    prepareFontFiles();
 }
 
 Font::~Font() {
@@ -125,9 +68,9 @@ bool Font::open(const FontRequest& request) {
     int32_t ascent = 0;
     for (size_t i = 0; i <= fallbackFaces.size() && !face; ++i) {
         const char* family = i == 0 ? requested.c_str() : fallbackFaces[i - 1];
-        int index = 0;
+        int32_t index = 0;
         bool last = i == fallbackFaces.size();
-        if (!findFace(family, request.weight, !last, path, index) ||
+        if (!findFontFile(family, request.weight, !last, path, index) ||
             FT_New_Face(library, path.c_str(), index, &face) != 0) {
             face = nullptr;
             continue;

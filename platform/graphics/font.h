@@ -37,7 +37,7 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Finds the face through fontconfig: the requested face if installed, else the first installed
+    // Finds the face (font_files.h): the requested face if installed, else the first installed
     // fallback. False, with the font unchanged, when no face could be loaded or the height is not
     // positive.
     bool open(const FontRequest& request);
@@ -91,7 +91,7 @@ private:
 };
 
 // fontconfig reads its configuration and its caches of the installed fonts the first time a font is
-// looked for, which takes milliseconds; this has it done now. It may run on a thread of its own while
-// the program starts (one that does not change the environment meanwhile): whoever opens a font
-// meanwhile waits until it is done.
+// looked for, which takes milliseconds; this has it done now, and FreeType started. It may run on a
+// thread of its own while the program starts (one that does not change the environment meanwhile):
+// whoever opens a font meanwhile waits until it is done.
 void prepareFontLookup();

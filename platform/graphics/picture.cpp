@@ -188,7 +188,7 @@ Bitmap decodeIco(std::span<const unsigned char> bytes, int32_t preferredSize) {
     int64_t bestScore = -1;
     std::span<const unsigned char> best;
     for (uint64_t i = 0; i < count && directorySize + (i + 1) * entrySize <= bytes.size(); ++i) {
-        size_t at = directorySize + i * entrySize;
+        const auto at = static_cast<size_t>(directorySize + i * entrySize);
         int32_t side = bytes[at] == 0 ? 256 : bytes[at];
         uint64_t size = readLittleEndian(bytes, at + 8, 4);
         uint64_t offset = readLittleEndian(bytes, at + 12, 4);
@@ -198,7 +198,8 @@ Bitmap decodeIco(std::span<const unsigned char> bytes, int32_t preferredSize) {
         int64_t score = (1000 - std::min<int64_t>(distance, 999)) * 64 + static_cast<int64_t>(readLittleEndian(bytes, at + 6, 2));
         if (score > bestScore) {
             bestScore = score;
-            best = bytes.subspan(offset, size);
+            // Both within the bytes, so within size_t.
+            best = bytes.subspan(static_cast<size_t>(offset), static_cast<size_t>(size));
         }
     }
     return decodeIconImage(best);

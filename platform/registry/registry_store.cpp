@@ -273,14 +273,28 @@ void removeStaleTemporaries(const std::filesystem::path& file) {
 
 // Renames without replacing anything; false with errno set.
 bool renameAside(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     if (errno != EINVAL) {
         return false;
     }
+#endif
     // A file system without the flag (NFS): a hard link refuses a taken name just as well.
-    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        return ::unlink(from.c_str()) == 0;
+    }
+    if (errno != EMLINK) {
+        return false;
+    }
+    // Nor hard links (the browser's file system, which no other program writes): a free name stays free.
+    struct stat status {};
+    if (::lstat(to.c_str(), &status) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace

@@ -310,7 +310,7 @@ TEST_F(GameScreenTest, PausingGreysTheWellAndStopsTheTimerAndResumingRestoresItE
     view.clear();
     game.pause();
     EXPECT_TRUE(game.record().paused);
-    EXPECT_EQ(std::ranges::count(game.record().playfield.cells, junkColour), wellCellCount);
+    EXPECT_EQ(std::count(game.record().playfield.cells.begin(), game.record().playfield.cells.end(), junkColour), wellCellCount);
     EXPECT_FALSE(timerRunning());
     EXPECT_EQ(view.shown(), std::vector<Shown>{Shown::screen});
     char text[16];
@@ -377,7 +377,7 @@ TEST_F(GameScreenTest, APieceThatCannotEnterEndsTheGameAndTheStackDissolvesIn49S
     EXPECT_EQ(ticksRun, 50) << "49 steps, then the tick that stops the timer";
     EXPECT_EQ(game.gameOverEffect().stepCount, 49);
     EXPECT_EQ(game.record().playfield.cells, Playfield{}.cells);
-    EXPECT_EQ(std::ranges::count(game.record().hiddenRows, 1), wellRows);
+    EXPECT_EQ(std::count(game.record().hiddenRows.begin(), game.record().hiddenRows.end(), 1), wellRows);
     ASSERT_EQ(view.redraws.size(), 50u);
     ASSERT_EQ(view.presents.size(), 49u);
     EXPECT_NE(view.redraws.front().target, nullptr) << "the animation draws into the window's own surface";

@@ -361,7 +361,7 @@ int32_t nameProcedure(WindowHandle dialog, uint32_t message, uint32_t wParam, in
     return message == WM_INITDIALOG;
 }
 
-TEST_F(DialogTest, AnEditFieldCentresShortTextAndScrollsLongTextToKeepTheCaretInView) {
+TEST_F(DialogTest, AnEditFieldWantsTheKeyboardWhileFocusedCentresShortTextAndScrollsLongText) {
     // The columns of the field's inside holding dark ink (text or caret).
     auto inkColumns = [](WindowHandle field) {
         Rect r = windowRect(field);
@@ -389,13 +389,20 @@ TEST_F(DialogTest, AnEditFieldCentresShortTextAndScrollsLongTextToKeepTheCaretIn
     };
     steps = {
         [&] { postMessage(main, MSG_OPEN, 0, 0); },
-        [&] { host.typeText(host.time() + 1, u"ab"); },
+        [&] {
+            EXPECT_TRUE(host.inputPanelShown()) << "the field has the focus";
+            host.typeText(host.time() + 1, u"ab");
+        },
         [&] {
             WindowHandle field = dialogItem(dialog(), 1001);
             width = windowRect(field).width();
             press(VK_DOWN); // the caret goes with the focus, so only the text is seen
         },
-        [&] { shortText = inkColumns(dialogItem(dialog(), 1001)); press(VK_UP); },
+        [&] {
+            EXPECT_TRUE(host.inputPanelShown()) << "the other field has the focus now";
+            shortText = inkColumns(dialogItem(dialog(), 1001));
+            press(VK_UP);
+        },
         [&] { host.typeText(host.time() + 1, u"WWWWWWWWWWWWWWWWWWWW"); },
         [&] {
             saveScreenshot(framebuffer(), "shell_name_field", 3);
@@ -406,6 +413,7 @@ TEST_F(DialogTest, AnEditFieldCentresShortTextAndScrollsLongTextToKeepTheCaretIn
     };
     runLoop();
     EXPECT_EQ(results, (std::vector<int32_t>{IDOK}));
+    EXPECT_FALSE(host.inputPanelShown()) << "the field is gone";
     ASSERT_FALSE(shortText.empty());
     int32_t leftGap = shortText.front();
     int32_t rightGap = width - 1 - shortText.back();

@@ -139,9 +139,13 @@ TEST_F(ProgramTest, ARankingScoreIsEnteredWithTheNameAndHighlightedOnTheTitle) {
                 screenshot("high_score_dialog");
         });
         host.typeText(over + 400, u"Zed");
-        host.at(over + 500, [&] { EXPECT_EQ(textOf(1001), "Zed"); });
+        host.at(over + 500, [&] {
+            EXPECT_EQ(textOf(1001), "Zed");
+            EXPECT_TRUE(host.inputPanelShown()) << "the name field wants the phone's keyboard";
+        });
         host.press(over + 600, VK_F1);
         host.at(over + 800, [&, rank] {
+            EXPECT_FALSE(host.inputPanelShown());
             EXPECT_EQ(topWindow(), mainWindowHandle());
             EXPECT_EQ(mainWindow().activeScreen(), titleScreenId);
             EXPECT_EQ(mainWindow().highlightRank(), rank);

@@ -21,8 +21,8 @@ TEST_F(ProgramTest, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {
     ASSERT_EQ(host.shownFrame().size(), static_cast<size_t>(176 * 240));
     // The title picture covers the main screen: neither the handheld's black nor the class's white.
     const auto screen = std::span(host.shownFrame()).first(176 * 220);
-    EXPECT_LT(std::ranges::count(screen, white.toPixel()), 176 * 220 / 10);
-    EXPECT_LT(std::ranges::count(screen, Colour{}.toPixel()), 176 * 220 / 10);
+    EXPECT_LT(std::count(screen.begin(), screen.end(), white.toPixel()), 176 * 220 / 10);
+    EXPECT_LT(std::count(screen.begin(), screen.end(), Colour{}.toPixel()), 176 * 220 / 10);
     EXPECT_GT(countText({0, 220, 88, 240}, white), 10) << "the left soft key's label";
 }
 

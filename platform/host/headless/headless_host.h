@@ -45,6 +45,8 @@ public:
     // The working folder handed with each of them, in the same order.
     const std::vector<std::string>& openedFolders() const { return m_openedFolders; }
     int32_t raiseCount() const { return m_raises; }
+    // Whether the on-screen keyboard is wanted now.
+    bool inputPanelShown() const { return m_inputPanel; }
 
     // Host
     uint32_t now() override { return static_cast<uint32_t>(m_time); }
@@ -59,6 +61,7 @@ public:
         m_opened.emplace_back(target);
         m_openedFolders.emplace_back(workingFolder);
     }
+    void showInputPanel(bool shown) override { m_inputPanel = shown; }
     // Another program answers for the name from now on, as if it had started first.
     void simulatePeer(std::string_view name) { m_peers.emplace_back(name); }
     int32_t peerRaiseRequests() const { return m_peerRaises; }
@@ -84,6 +87,7 @@ private:
     std::vector<std::string> m_opened;
     std::vector<std::string> m_openedFolders;
     int32_t m_raises = 0;
+    bool m_inputPanel = false;
     std::vector<std::string> m_peers;
     std::vector<std::string> m_listened;
     int32_t m_peerRaises = 0;

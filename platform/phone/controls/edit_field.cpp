@@ -5,6 +5,7 @@
 #include "platform/graphics/font.h"
 #include "platform/phone/controls/control.h"
 #include "platform/phone/controls/control_painter.h"
+#include "platform/phone/input_panel.h"
 #include "platform/phone/shell_look.h"
 
 #include <algorithm>
@@ -171,5 +172,8 @@ int32_t handle(WindowHandle window, EditState& state, uint32_t message, uint32_t
 } // namespace
 
 int32_t editFieldProcedure(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
+    // The phone's keyboard is up while the field has the focus.
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS || (message == WM_DESTROY && focusWindow() == window))
+        showInputPanel(message == WM_SETFOCUS);
     return controlProcedure<EditState, handle>(window, message, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/font.h"
 #include "platform/phone/controls/controls.h"
+#include "platform/phone/input_panel.h"
 #include "platform/phone/shell_look.h"
 
 #include <algorithm>
@@ -235,7 +236,9 @@ bool initDialog(WindowHandle dialog, uint32_t flags) {
         return false;
     if (flags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN))
         moveWindow(dialog, {0, 0, screenWidth, mainScreenHeight});
-    // The done button belongs to a caption bar the phone does not show, and there is no input panel.
+    // The done button belongs to a caption bar the phone does not show.
+    if (flags & SHIDIF_SIPDOWN)
+        showInputPanel(false);
     return true;
 }
 
