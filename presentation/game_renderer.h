@@ -28,6 +28,8 @@ public:
     static constexpr Point afterNextPieceAt{136, 43};
     // The paused or game-over banner, 100 x 46.
     static constexpr Point bannerAt{38, 58};
+    static constexpr Rect bannerRect{bannerAt.x, bannerAt.y, bannerAt.x + SpriteSheet::gameOverBanner.width(),
+                                     bannerAt.y + SpriteSheet::gameOverBanner.height()};
 
     // Reads the drop preview option as it is at each redraw.
     explicit GameRenderer(const GameOptions& options) : m_options(options) {}
@@ -50,7 +52,8 @@ public:
 
 private:
     // What a composed screen shows, cell by cell and figure by figure: two equal ones are the same
-    // pixels, so a tick that changes none of it need not be drawn.
+    // pixels, so a tick that changes none of it need not be drawn, and one that changes some of it
+    // is drawn only there.
     struct Shown {
         std::array<uint8_t, wellCellCount> well{}; // each cell's tile colour | style << 4; emptyCell for none
         int32_t level = 0;
@@ -59,6 +62,8 @@ private:
         int32_t score = 0;
         int32_t lines = 0;
         uint8_t banner = 0;
+        // A block of a piece lies outside the well, where no cell tells of it.
+        bool beyondWell = false;
         bool sameWell(const Shown& o) const { return well == o.well && level == o.level; }
         bool samePanel(const Shown& o) const {
             return level == o.level && next == o.next && afterNext == o.afterNext && score == o.score &&
@@ -68,12 +73,23 @@ private:
     Shown shownFor(const GameRecord& game, int32_t skipRow) const;
     // The window no longer holds what m_shown says: the back buffer was drawn on apart, or given up.
     void forgetShown() { m_wellShown = m_panelShown = false; }
+    // Neither the back buffer nor the window is known to hold anything of the game.
+    void forgetDrawing();
 
     DrawingContext* backBufferContext() const;
-    // Everything after the window surface was found and before it is copied to.
-    void compose(const GameRecord& game, DrawingContext& backBuffer, bool wellOnly, int32_t skipRow);
+    // Where the back buffer differs from the frame of `shown`, within the well or the whole screen.
+    Rect changedArea(const Shown& shown, bool wellOnly) const;
+    // Everything after the window surface was found and before it is copied to, drawn again only
+    // where it changed.
+    void compose(const GameRecord& game, DrawingContext& backBuffer, bool wellOnly, int32_t skipRow,
+                 const Rect& changed);
+    void drawFrame(const GameRecord& game, DrawingContext& backBuffer, bool wellOnly, int32_t skipRow,
+                   const Rect& changed);
     // The next pieces and the texts of the side panel.
     void drawPanel(const GameRecord& game, DrawingContext& backBuffer, TilePainter& painter);
+    // Copies to the window, within `area`, what it may not show yet of the back buffer; all of `area`
+    // to a surface that may hold anything.
+    void showChanges(DrawingContext& window, const DrawingContext& backBuffer, const Rect& area, bool whole);
 
     const GameOptions& m_options;
     SpriteSheet m_spriteSheet;
@@ -83,4 +99,14 @@ private:
     Shown m_shown;
     bool m_wellShown = false;
     bool m_panelShown = false;
+    // What the back buffer holds of the well (the banner only as far as it lies over the well) and of
+    // the rest of the screen, as far as each is known, apart from m_drawnApart.
+    Shown m_composedWell;
+    Shown m_composedPanel;
+    bool m_wellComposed = false;
+    bool m_panelComposed = false;
+    // Drawn on the back buffer apart from the record, by the effects, since it was last composed there.
+    Rect m_drawnApart;
+    // Where the window may differ from the back buffer.
+    Rect m_unshown = screenRect;
 };

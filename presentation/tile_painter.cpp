@@ -29,6 +29,23 @@ template <typename Draw> void forEachBlock(const Piece& piece, Draw draw) {
 
 } // namespace
 
+Rect TilePainter::cellArea(int32_t column, int32_t row) {
+    const int32_t x = side * column + wellLeft;
+    const int32_t y = side * row + wellTop;
+    return {x, y, x + side, y + side};
+}
+
+Rect TilePainter::pieceBoxArea(int32_t x0, int32_t y0) {
+    return {x0 + wellLeft, y0 + wellTop, x0 + wellLeft + side * boxSide, y0 + wellTop + side * boxSide};
+}
+
+Rect TilePainter::smallPieceBoxArea(int32_t x, int32_t y) {
+    const int32_t shrunk = side * smallTilePercent / 100;
+    const int32_t inset = (side - shrunk) / 2;
+    const int32_t across = smallTileSide * (boxSide - 1) + shrunk;
+    return {x + inset, y + inset, x + inset + across, y + inset + across};
+}
+
 void TilePainter::drawCell(int32_t column, int32_t row, TileColour colour, TileStyle style) {
     drawCellOffset(0, 0, column, row, colour, style);
 }
@@ -42,27 +59,30 @@ void TilePainter::drawCellOffset(int32_t x0, int32_t y0, int32_t column, int32_t
                      from.y);
 }
 
-void TilePainter::drawScaledTile(int32_t x, int32_t y, TileColour colour, TileStyle style, int32_t percent) {
+Rect TilePainter::drawScaledTile(int32_t x, int32_t y, TileColour colour, TileStyle style, int32_t percent) {
     const int32_t shrunk = side * percent / 100;
     if (colour == emptyCell || shrunk <= 0)
-        return;
+        return {};
     const int32_t inset = (side - shrunk) / 2;
     const Point from = tileSource(colour, style);
-    m_target.stretchBlock({x + inset, y + inset, x + inset + shrunk, y + inset + shrunk}, m_sheet,
-                        {from.x, from.y, from.x + side, from.y + side});
+    const Rect to{x + inset, y + inset, x + inset + shrunk, y + inset + shrunk};
+    m_target.stretchBlock(to, m_sheet, {from.x, from.y, from.x + side, from.y + side});
+    return to;
 }
 
-void TilePainter::drawShrunkCell(int32_t column, int32_t row, TileColour colour, int32_t dx, int32_t dy,
+Rect TilePainter::drawShrunkCell(int32_t column, int32_t row, TileColour colour, int32_t dx, int32_t dy,
                                  int32_t percent, TileStyle style) {
-    drawScaledTile(side * column + wellLeft + dx, side * row + wellTop + dy, colour, style, percent);
+    return drawScaledTile(side * column + wellLeft + dx, side * row + wellTop + dy, colour, style, percent);
 }
 
-void TilePainter::drawShrunkRow(const Playfield& playfield, int32_t row, int32_t dx, int32_t dy,
+Rect TilePainter::drawShrunkRow(const Playfield& playfield, int32_t row, int32_t dx, int32_t dy,
                                 int32_t percent, TileStyle style) {
+    Rect drawn;
     if (row < 0 || row >= wellRows)
-        return;
+        return drawn;
     for (int32_t column = 0; column < wellColumns; ++column)
-        drawShrunkCell(column, row, playfield.cellAt(column, row), dx, dy, percent, style);
+        drawn = drawn.united(drawShrunkCell(column, row, playfield.cellAt(column, row), dx, dy, percent, style));
+    return drawn;
 }
 
 void TilePainter::drawSmallTile(int32_t x, int32_t y, TileColour colour, int32_t percent) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string_view>
@@ -217,41 +218,49 @@ TEST_F(GameRendererTest, ARedrawOfWhatIsShownAlreadyDrawsNothingAndEachShownChan
     edit([&](GameRecord& g) { g.playfield.setCell(0, 19, 2); });
     redraw();
     const Colour mark{255, 0, 255};
-    const Point marked = cellOrigin(9, 0);
-    auto markBackBuffer = [&] { backBuffer.context()->fillRect(GameRenderer::wellRect, Brush{mark}); };
-    auto markLeft = [&] {
-        Bitmap probe(1, 1);
-        DrawingContext(probe.view(), {0, 0, 1, 1}).copyBlock(0, 0, 1, 1, *backBuffer.context(), marked.x, marked.y);
-        return Colour::fromPixel(probe.view().row(0)[0]) == mark;
+    const Rect& screen = GameRenderer::screenRect;
+    const int32_t screenPixels = screen.width() * screen.height();
+    auto markBackBuffer = [&] { backBuffer.context()->fillRect(screen, Brush{mark}); };
+    auto markedPixels = [&] {
+        Bitmap probe(screen.width(), screen.height());
+        DrawingContext(probe.view(), screen).copyBlock(0, 0, screen.width(), screen.height(), *backBuffer.context(), 0, 0);
+        const PixelView pixels = probe.view();
+        return static_cast<int32_t>(std::count(pixels.pixels, pixels.pixels + screenPixels, mark.toPixel()));
     };
     markBackBuffer();
     edit([&](GameRecord& g) { ++g.frameCount; });
     redraw(true);
     redraw();
-    EXPECT_TRUE(markLeft()) << "a tick that changed nothing shown was drawn";
-    EXPECT_NE(screenAt(marked.x, marked.y), mark);
+    EXPECT_EQ(markedPixels(), screenPixels) << "a tick that changed nothing shown was drawn";
+    EXPECT_NE(screenAt(9, 9), mark);
 
+    // Each is drawn again where it changed, and only there.
     struct Case {
         const char* what;
         std::function<void(GameRecord&)> change;
+        Rect drawn;
     };
     const Case cases[] = {
-        {"the piece moved", [](GameRecord& g) { g.current.shiftLeft(g.playfield); }},
-        {"the glint reached a stack cell", [](GameRecord& g) { g.frameCount = 2 * 19; }},
-        {"a row of the stack left out", [](GameRecord& g) { g.hiddenRows[19] = 1; }},
-        {"the score changed", [](GameRecord& g) { g.score += 10; }},
+        {"the piece moved", [](GameRecord& g) { g.current.shiftLeft(g.playfield); }, {}},
+        {"the glint reached a stack cell", [](GameRecord& g) { g.frameCount = 2 * 19; }, {7, 159, 15, 167}},
+        {"a row of the stack left out", [](GameRecord& g) { g.hiddenRows[19] = 1; }, {7, 159, 15, 167}},
+        {"the score changed", [](GameRecord& g) { g.score += 10; }, GameRenderer::scoreRect},
     };
     for (const Case& c : cases) {
         markBackBuffer();
         edit(c.change);
         redraw(std::string_view(c.what) != "the score changed");
         redraw();
-        EXPECT_FALSE(markLeft()) << c.what;
+        const int32_t marked = markedPixels();
+        EXPECT_LT(marked, screenPixels) << c.what;
+        if (!c.drawn.isEmpty()) {
+            EXPECT_EQ(marked, screenPixels - c.drawn.width() * c.drawn.height()) << c.what;
+        }
     }
     markBackBuffer();
     options.dropPreview = !options.dropPreview;
     redraw();
-    EXPECT_FALSE(markLeft()) << "the drop preview switched";
+    EXPECT_LT(markedPixels(), screenPixels) << "the drop preview switched";
 }
 
 TEST_F(GameRendererTest, TheTallLevelPictureShowsOnlyItsTopRows) {
