@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 class Timers {
 public:
@@ -31,6 +32,11 @@ private:
     };
     static constexpr size_t capacity = 32;
 
+    // The slots up to the last one in use, which the loop looks through each time it waits.
+    std::span<Timer> inUse() { return std::span(m_timers).first(m_inUse); }
+    void trimUnused();
+
     Host& m_host;
     std::array<Timer, capacity> m_timers{};
+    size_t m_inUse = 0;
 };

@@ -104,6 +104,30 @@ TEST_F(WindowTest, TimerFiresAtItsPeriodOnTheVirtualClockAndStops) {
     EXPECT_EQ(times, (std::vector<uint64_t>{33, 66, 99}));
 }
 
+TEST_F(WindowTest, TimersKeepFiringWhenOthersSetEarlierStop) {
+    WindowHandle w = makeWindow();
+    const uint64_t start = host.time();
+    std::vector<std::pair<uint32_t, uint64_t>> fired;
+    onMessage = [&](const Message& m) {
+        if (m.message != WM_TIMER)
+            return false;
+        fired.emplace_back(m.wParam, host.time() - start);
+        if (fired.size() == 1)
+            killTimer(w, 1);
+        if (m.wParam == 2 && host.time() - start == 100) {
+            killTimer(w, 2);
+            setTimer(w, 3, 30);
+        }
+        if (m.wParam == 3)
+            postQuitMessage(0);
+        return false;
+    };
+    setTimer(w, 1, 20);
+    setTimer(w, 2, 50);
+    runLoop();
+    EXPECT_EQ(fired, (std::vector<std::pair<uint32_t, uint64_t>>{{1, 20}, {2, 50}, {2, 100}, {3, 130}}));
+}
+
 TEST_F(WindowTest, BusyProgramGetsOneLateTimerNotAPile) {
     WindowHandle w = makeWindow();
     uint64_t start = host.time();
