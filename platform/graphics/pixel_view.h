@@ -20,8 +20,15 @@ struct PixelView {
 inline bool narrowToDifference(const Pixel* a, const Pixel* b, int32_t& left, int32_t& right) {
     if (std::memcmp(a + left, b + left, static_cast<size_t>(right - left) * sizeof(Pixel)) == 0)
         return false;
+    // Equal pixels are stepped over a run at a time, the last few one by one.
+    constexpr int32_t run = 8;
+    auto sameRun = [a, b](int32_t from) { return std::memcmp(a + from, b + from, run * sizeof(Pixel)) == 0; };
+    while (right - left >= run && sameRun(left))
+        left += run;
     while (a[left] == b[left])
         ++left;
+    while (right - left >= run && sameRun(right - run))
+        right -= run;
     while (a[right - 1] == b[right - 1])
         --right;
     return true;

@@ -118,15 +118,27 @@ void Compositor::mayHaveChanged(const Rect& area) {
 }
 
 void Compositor::compose(const Rect& area) {
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        Pixel* row = &m_framebuffer[static_cast<size_t>(y) * screenWidth];
-        std::fill(row + area.left, row + area.right, (y < mainScreenHeight ? Colour{} : m_stripColour).toPixel());
+    const WindowHandle top = m_tree.topWindow();
+    if (!coversAll(area, top)) {
+        for (int32_t y = area.top; y < area.bottom; ++y) {
+            Pixel* row = &m_framebuffer[static_cast<size_t>(y) * screenWidth];
+            std::fill(row + area.left, row + area.right, (y < mainScreenHeight ? Colour{} : m_stripColour).toPixel());
+        }
     }
-    WindowHandle top = m_tree.topWindow();
     for (const WindowRecord& r : m_tree.backToFront()) {
         if (!r.isChild() && m_tree.isComposed(r, top))
             composeWindow(r, area);
     }
+}
+
+bool Compositor::coversAll(const Rect& area, WindowHandle top) const {
+    for (const WindowRecord& r : m_tree.backToFront()) {
+        if (r.isChild() || !m_tree.isComposed(r, top))
+            continue;
+        const PixelView pixels = m_windows[m_tree.slotOf(r)].pixels.view();
+        return r.rect.intersected(area) == area && pixels.width >= r.rect.width() && pixels.height >= r.rect.height();
+    }
+    return false;
 }
 
 Rect Compositor::screenAreaOf(size_t context) const {

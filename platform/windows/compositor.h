@@ -53,6 +53,9 @@ private:
     WindowPixels* pixelsOf(WindowHandle window);
     void mayHaveChanged(const Rect& area);
     void compose(const Rect& area);
+    // Whether the bottom window composed under `top` has pixels for all of the area, so that nothing
+    // of the bare screen shows through there.
+    bool coversAll(const Rect& area, WindowHandle top) const;
     void composeWindow(const WindowRecord& record, const Rect& clip);
     // What a context out has drawn on so far, on the screen.
     Rect screenAreaOf(size_t context) const;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -301,6 +303,25 @@ TEST(DrawingContext, CopyingOnlyChangesTouchesTheBoundsOfThePixelsThatDiffered) 
     DrawingContext again(window.view(), {0, 0, 5, 4});
     again.copyBlockChanges(0, 0, 5, 4, from, 0, 0);
     EXPECT_TRUE(again.touched().isEmpty());
+}
+
+TEST(DrawingContext, ChangesAnywhereInALongRowAreFoundToThePixel) {
+    constexpr int32_t width = 40;
+    // The changed span of the row's columns, first and last.
+    const std::vector<std::pair<int32_t, int32_t>> spans = {{0, 0},  {0, 39}, {39, 39}, {7, 8},  {8, 8},
+                                                            {9, 30}, {15, 16}, {16, 31}, {31, 32}, {5, 38}};
+    for (const auto& [first, last] : spans) {
+        Bitmap shown(width, 2);
+        Bitmap next(width, 2);
+        for (int32_t x = first; x <= last; ++x)
+            next.view().row(1)[x] = rgb(9, 9, 9).toPixel();
+        DrawingContext from;
+        from.selectBitmap(&next);
+        DrawingContext to(shown.view(), {0, 0, width, 2});
+        to.copyBlockChanges(0, 0, width, 2, from, 0, 0);
+        EXPECT_EQ(to.touched(), (Rect{first, 1, last + 1, 2})) << first << " to " << last;
+        EXPECT_EQ(std::memcmp(shown.view().pixels, next.view().pixels, width * 2 * sizeof(Pixel)), 0);
+    }
 }
 
 TEST(DrawingContext, CopiesTouchOnlyThePixelsTheyWrite) {

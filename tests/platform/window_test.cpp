@@ -563,6 +563,18 @@ TEST_F(OverlapTest, ALowerWindowNeverDrawsOverAHigherOneAndWhatAWindowCoveredCom
     EXPECT_EQ(screenAt(110, 110), blue) << "a destroyed window leaves nothing behind";
 }
 
+TEST_F(OverlapTest, WhereNoWindowLiesTheBareScreenShows) {
+    WindowHandle only = paintedWindow({0, 0, 176, 220}, red);
+    paintAll();
+    const Colour strip = screenAt(10, 230);
+    EXPECT_EQ(screenAt(150, 150), red);
+    moveWindow(only, {0, 0, 100, 100});
+    paintAll();
+    EXPECT_EQ(screenAt(50, 50), red);
+    EXPECT_EQ(screenAt(150, 150), Colour{}) << "uncovered by the move";
+    EXPECT_EQ(screenAt(10, 230), strip);
+}
+
 TEST_F(OverlapTest, ChildrenLieInTheirParentsCoordinatesClippedToItAndMoveWithIt) {
     WindowHandle main = paintedWindow({0, 0, 176, 220}, red);
     WindowHandle dialog = paintedWindow({20, 30, 120, 130}, green, main);
