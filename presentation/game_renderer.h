@@ -1,7 +1,7 @@
 #pragma once
 // Draws the game screen from the game's record: everything is copied from the sprite sheet into the
-// back buffer and from there to the window, whole or only the well. Pixels; rectangles exclude their
-// right column and bottom row.
+// back buffer and from there to the window, whole or only the well, and each time only where the
+// frame changed. Pixels; rectangles exclude their right column and bottom row.
 #include "platform/base/geometry.h"
 #include "platform/windows/window.h"
 #include "presentation/sprite_sheet.h"
@@ -83,6 +83,7 @@ private:
     // where it changed.
     void compose(const GameRecord& game, DrawingContext& backBuffer, bool wellOnly, int32_t skipRow,
                  const Rect& changed);
+    // The frame, cut to `changed`: within it the same pixels as the frame drawn whole.
     void drawFrame(const GameRecord& game, DrawingContext& backBuffer, bool wellOnly, int32_t skipRow,
                    const Rect& changed);
     // The next pieces and the texts of the side panel.
