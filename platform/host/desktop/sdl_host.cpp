@@ -123,7 +123,9 @@ SdlHost::SdlSession::~SdlSession() {
 
 bool SdlHost::displayLost() const { return displayConnectionLost(); }
 
-bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error) {
+bool SdlHost::openDisplay(std::string& error) {
+    if (m_displayOpen)
+        return true;
     // Left to itself SDL falls back to an invisible off-screen driver: a window nobody can see is
     // no window. A driver asked for by name (the tests' dummy one) is taken as asked.
     bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") && *SDL_getenv("SDL_VIDEODRIVER");
@@ -144,6 +146,13 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
         error = "cannot open the display " + displayName();
         return false;
     }
+    m_displayOpen = true;
+    return true;
+}
+
+bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error) {
+    if (!openDisplay(error))
+        return false;
     endRunOnHangUp();
     m_preferences = preferences;
     int32_t width = preferences.windowWidth;

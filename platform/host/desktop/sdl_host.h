@@ -46,6 +46,12 @@ public:
     // starts any thread; programs the host starts are not told.
     static void prepareEnvironment();
 
+    // SDL's start on the display, without a window; false, with a one-line reason in `error`, when
+    // there is none. It comes best before the program starts any thread: libX11 reads the locale's
+    // compose table a character at a time through stdio, which then locks the file at each one, and
+    // where it keeps no compiled table (for root) that makes the start some 5 ms longer. open() does
+    // it when it has not been done.
+    bool openDisplay(std::string& error);
     // False, with a one-line reason in `error`, when no display can be opened. The window appears
     // with the first frame, its size held to what the display can show.
     bool open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error);
@@ -102,6 +108,7 @@ private:
     struct SdlSession {
         ~SdlSession();
     } m_session;
+    bool m_displayOpen = false;
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_frameSurface = nullptr;
     SdlAudio m_audio;
