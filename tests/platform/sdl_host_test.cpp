@@ -441,11 +441,14 @@ TEST(SdlHost, WithoutADisplayOpenFailsWithAReasonThatNamesIt) {
         c.driver ? setenv("SDL_VIDEODRIVER", c.driver, 1) : unsetenv("SDL_VIDEODRIVER");
         c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        SdlHost host;
-        std::string error;
-        EXPECT_FALSE(host.open({}, {}, error));
-        EXPECT_NE(error.find(c.said), std::string::npos) << error;
-        EXPECT_EQ(error.find("SDL's"), std::string::npos) << error;
+        // The display alone, as the program opens it before its window, or with the window at once.
+        for (const bool displayFirst : {true, false}) {
+            SdlHost host;
+            std::string error;
+            EXPECT_FALSE(displayFirst ? host.openDisplay(error) : host.open({}, {}, error));
+            EXPECT_NE(error.find(c.said), std::string::npos) << error;
+            EXPECT_EQ(error.find("SDL's"), std::string::npos) << error;
+        }
     }
 }
 
