@@ -22,9 +22,9 @@ int main() {
     SdlHost::prepareEnvironment();
     SdlHost host;
     std::string error;
-    const bool displayOpen = host.openDisplay(error);
-    // The font lookup's first start takes about as long as the window and the first frame take: both at once.
-    std::jthread fontLookup(prepareFontLookup);
+    // The font lookup's first start takes about as long as the display's: both at once, where that helps.
+    std::jthread fontLookup;
+    const bool displayOpen = host.openDisplay(error, [&fontLookup] { fontLookup = std::jthread(prepareFontLookup); });
     const std::filesystem::path registryFile = defaultRegistryPath();
     const std::vector<uint32_t> icon = iconPixels(findResource(programIconResource, "ICON"), windowIconSide);
     if (!displayOpen || !host.open(loadDesktopPreferences(registryFile), {icon, windowIconSide, windowIconSide}, error)) {

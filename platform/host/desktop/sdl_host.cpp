@@ -55,6 +55,12 @@ std::string composeCacheFolder() {
     return error ? std::string() : folder.string();
 }
 
+// Whether libX11 may read the locale's compose table from a compiled copy: only in a cache folder
+// named to it, and never for root or a program running as another user than its own.
+bool composeTableCompiled() {
+    return SDL_getenv("XCOMPOSECACHE") && geteuid() != 0 && getuid() == geteuid() && getgid() == getegid();
+}
+
 // Whether a session bus is announced, in the environment or as the user's bus socket.
 bool sessionBusAnnounced() {
     if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS"))
@@ -123,7 +129,17 @@ SdlHost::SdlSession::~SdlSession() {
 
 bool SdlHost::displayLost() const { return displayConnectionLost(); }
 
-bool SdlHost::openDisplay(std::string& error) {
+bool SdlHost::openDisplay(std::string& error, const std::function<void()>& startThreads) {
+    const bool threadsFirst = composeTableCompiled();
+    if (threadsFirst)
+        startThreads();
+    const bool opened = startSdl(error);
+    if (!threadsFirst)
+        startThreads();
+    return opened;
+}
+
+bool SdlHost::startSdl(std::string& error) {
     if (m_displayOpen)
         return true;
     // Left to itself SDL falls back to an invisible off-screen driver: a window nobody can see is
@@ -151,7 +167,7 @@ bool SdlHost::openDisplay(std::string& error) {
 }
 
 bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error) {
-    if (!openDisplay(error))
+    if (!startSdl(error))
         return false;
     endRunOnHangUp();
     m_preferences = preferences;
