@@ -20,13 +20,14 @@ constexpr int32_t windowIconSide = 32;
 
 int main() {
     SdlHost::prepareEnvironment();
-    // The font lookup's first start takes about as long as the desktop window takes to open: both at once.
-    std::jthread fontLookup(prepareFontLookup);
-    const std::filesystem::path registryFile = defaultRegistryPath();
-    const std::vector<uint32_t> icon = iconPixels(findResource(programIconResource, "ICON"), windowIconSide);
     SdlHost host;
     std::string error;
-    if (!host.open(loadDesktopPreferences(registryFile), {icon, windowIconSide, windowIconSide}, error)) {
+    // The font lookup's first start takes about as long as the display's: both at once, where that helps.
+    std::jthread fontLookup;
+    const bool displayOpen = host.openDisplay(error, [&fontLookup] { fontLookup = std::jthread(prepareFontLookup); });
+    const std::filesystem::path registryFile = defaultRegistryPath();
+    const std::vector<uint32_t> icon = iconPixels(findResource(programIconResource, "ICON"), windowIconSide);
+    if (!displayOpen || !host.open(loadDesktopPreferences(registryFile), {icon, windowIconSide, windowIconSide}, error)) {
         std::fprintf(stderr, "zandrop: %s. Without a desktop, run it on a virtual one: xvfb-run make run\n",
                      error.c_str());
         return 1;

@@ -441,11 +441,32 @@ TEST(SdlHost, WithoutADisplayOpenFailsWithAReasonThatNamesIt) {
         c.driver ? setenv("SDL_VIDEODRIVER", c.driver, 1) : unsetenv("SDL_VIDEODRIVER");
         c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        // The display alone, as the program opens it before its window, or with the window at once.
+        for (const bool displayFirst : {true, false}) {
+            SdlHost host;
+            std::string error;
+            int threadsStarted = 0;
+            EXPECT_FALSE(displayFirst ? host.openDisplay(error, [&] { ++threadsStarted; }) : host.open({}, {}, error));
+            EXPECT_EQ(threadsStarted, displayFirst ? 1 : 0);
+            EXPECT_NE(error.find(c.said), std::string::npos) << error;
+            EXPECT_EQ(error.find("SDL's"), std::string::npos) << error;
+        }
+    }
+}
+
+// Beside SDL's start the program's threads would make libX11's reading of the compose table as text
+// slower; where it reads a compiled copy they run beside it.
+TEST(SdlHost, TheOtherThreadsStartBesideSdlOnlyWhereTheComposeTableIsCompiled) {
+    const ScopedEnvironment environment{"SDL_VIDEODRIVER", "XCOMPOSECACHE"};
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const bool ownUser = geteuid() != 0 && getuid() == geteuid() && getgid() == getegid();
+    for (const bool cacheNamed : {true, false}) {
+        cacheNamed ? setenv("XCOMPOSECACHE", testing::TempDir().c_str(), 1) : unsetenv("XCOMPOSECACHE");
         SdlHost host;
         std::string error;
-        EXPECT_FALSE(host.open({}, {}, error));
-        EXPECT_NE(error.find(c.said), std::string::npos) << error;
-        EXPECT_EQ(error.find("SDL's"), std::string::npos) << error;
+        bool afterSdl = false;
+        ASSERT_TRUE(host.openDisplay(error, [&] { afterSdl = SDL_WasInit(SDL_INIT_VIDEO) != 0; })) << error;
+        EXPECT_EQ(afterSdl, !(cacheNamed && ownUser)) << "cache named: " << cacheNamed;
     }
 }
 

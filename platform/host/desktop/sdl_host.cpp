@@ -55,6 +55,12 @@ std::string composeCacheFolder() {
     return error ? std::string() : folder.string();
 }
 
+// Whether libX11 may read the locale's compose table from a compiled copy: only in a cache folder
+// named to it, and never for root or a program running as another user than its own.
+bool composeTableCompiled() {
+    return SDL_getenv("XCOMPOSECACHE") && geteuid() != 0 && getuid() == geteuid() && getgid() == getegid();
+}
+
 // Whether a session bus is announced, in the environment or as the user's bus socket.
 bool sessionBusAnnounced() {
     if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS"))
@@ -123,7 +129,19 @@ SdlHost::SdlSession::~SdlSession() {
 
 bool SdlHost::displayLost() const { return displayConnectionLost(); }
 
-bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error) {
+bool SdlHost::openDisplay(std::string& error, const std::function<void()>& startThreads) {
+    const bool threadsFirst = composeTableCompiled();
+    if (threadsFirst)
+        startThreads();
+    const bool opened = startSdl(error);
+    if (!threadsFirst)
+        startThreads();
+    return opened;
+}
+
+bool SdlHost::startSdl(std::string& error) {
+    if (m_displayOpen)
+        return true;
     // Left to itself SDL falls back to an invisible off-screen driver: a window nobody can see is
     // no window. A driver asked for by name (the tests' dummy one) is taken as asked.
     bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") && *SDL_getenv("SDL_VIDEODRIVER");
@@ -144,6 +162,13 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
         error = "cannot open the display " + displayName();
         return false;
     }
+    m_displayOpen = true;
+    return true;
+}
+
+bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error) {
+    if (!startSdl(error))
+        return false;
     endRunOnHangUp();
     m_preferences = preferences;
     int32_t width = preferences.windowWidth;

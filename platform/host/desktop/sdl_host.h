@@ -46,6 +46,13 @@ public:
     // starts any thread; programs the host starts are not told.
     static void prepareEnvironment();
 
+    // SDL's start on the display, without a window; false, with a one-line reason in `error`, when
+    // there is none. `startThreads` starts the program's other threads, once, where they slow that
+    // start least: beside it, unless libX11 is to read the locale's compose table as text (for root,
+    // which it keeps no compiled table for). It reads it a character at a time through stdio, which
+    // locks the file at each one in a program of more than one thread: some 5 ms more. open() starts
+    // SDL itself when this has not.
+    bool openDisplay(std::string& error, const std::function<void()>& startThreads);
     // False, with a one-line reason in `error`, when no display can be opened. The window appears
     // with the first frame, its size held to what the display can show.
     bool open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error);
@@ -81,6 +88,7 @@ private:
         int32_t top = 0;
     };
 
+    bool startSdl(std::string& error);
     // Whether SDL read what the desktop sent less than a millisecond ago: each read costs a few system
     // calls to the X server's connection.
     bool pumpedJustNow() const;
@@ -102,6 +110,7 @@ private:
     struct SdlSession {
         ~SdlSession();
     } m_session;
+    bool m_displayOpen = false;
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_frameSurface = nullptr;
     SdlAudio m_audio;
