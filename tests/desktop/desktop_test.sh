@@ -76,7 +76,7 @@ stop() {
 }
 
 # A desktop has a window manager, which carries out full-screen switches.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+openbox --sm-disable >"$work/openbox.log" 2>&1 & openbox=$!
 "$look" ready 20 || { echo "the window manager does not show windows: $(cat "$work/openbox.log")"; exit 1; }
 
 # A table of three small scores, so that any finished game enters it: score, then the name's first
@@ -309,6 +309,31 @@ window)
     stop
     stored=$(grep -o '"WindowWidth"=dword:[0-9a-f]*' "$registry" | cut -d: -f2)
     (( 16#${stored:-0} <= 800 )) || fail "the size held to the screen was not stored: width $stored"
+    # Without a window manager nobody carries out a full-screen request: the window itself covers the
+    # screen, and is back where it was after the next switch; a run that starts full screen does so too.
+    kill $openbox
+    wait $openbox 2>/dev/null
+    sed -i 's/"WindowWidth"=dword:.*/"WindowWidth"=dword:00000190/; s/"WindowHeight"=dword:.*/"WindowHeight"=dword:00000208/' "$registry"
+    start
+    xdotool windowmove $window 0 0
+    expect_layout "without a window manager" "400x520, "
+    xdotool key --window $window F11
+    expect_layout "full screen without a window manager" "800x900, "
+    expect_layout "full screen without a window manager" "scale 3 at 136,90: black around, whole pixels"
+    sleep 0.5
+    xdotool key --window $window F11
+    expect_layout "back from full screen without a window manager" "400x520, "
+    expect_layout "back from full screen without a window manager" "scale 2 at 24,20: black around, whole pixels"
+    sleep 0.5
+    xdotool key --window $window F11
+    expect_layout "full screen again" "800x900, "
+    stop
+    grep -q '"FullScreen"=dword:00000001' "$registry" || fail "the full-screen state was not kept without a window manager"
+    grep -q '"WindowWidth"=dword:00000190' "$registry" || fail "the screen's size was stored as the window's: $(grep Window "$registry")"
+    start
+    expect_layout "a full-screen start without a window manager" "800x900, "
+    expect_layout "a full-screen start without a window manager" "scale 3 at 136,90: black around, whole pixels"
+    stop
     ;;
 esac
 [[ $failures -eq 0 ]]

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -31,6 +32,25 @@ int onConnectionLost(Display*) {
 // Returning, rather than ending the process: every later call on the display returns at once.
 void keepRunning(Display*, void*) {}
 
+// The window a window manager names as its own on `window`; None for none.
+Window supportingWindow(Display* display, Window window, Atom check) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return named;
+}
+
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
 } // namespace
 
 // Xlib ends the process when any one connection breaks, each unless told otherwise for itself, and
@@ -57,6 +77,31 @@ int displayConnectionFile(SDL_Window* window) {
         return ConnectionNumber(info.info.x11.display);
 #endif
     return -1;
+}
+
+bool windowManagerRuns(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info))
+        return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == None)
+            return false;
+        // A window manager that ended leaves the root's note behind, naming a window that is gone
+        // (which X answers with an error) or no longer names itself.
+        XSync(display, False);
+        const auto previous = XSetErrorHandler(ignoreError);
+        const Window named = supportingWindow(display, DefaultRootWindow(display), check);
+        const bool runs = named != None && supportingWindow(display, named, check) == named;
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        return runs;
+    }
+#endif
+    return true;
 }
 
 void wakeOnDisplayConnectionLoss(uint32_t lostEvent) { lostEventType = lostEvent; }

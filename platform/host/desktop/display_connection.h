@@ -11,6 +11,9 @@ struct SDL_Window;
 // The file of the connection behind an SDL window, which can be slept on directly; -1 when the window
 // is not on X (Wayland, SDL's dummy driver).
 int displayConnectionFile(SDL_Window* window);
+// Whether a window manager that carries out full-screen requests looks after the window: true off X,
+// where SDL's own way holds.
+bool windowManagerRuns(SDL_Window* window);
 // The SDL event type that a lost connection sends.
 void wakeOnDisplayConnectionLoss(uint32_t lostEvent);
 // Once true, nothing may reach X any more: SDL would wait for ever for answers that cannot come.

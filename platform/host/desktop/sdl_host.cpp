@@ -186,15 +186,16 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
     m_sizeHeld = stored && (width > widest || height > tallest || width < screenWidth || height < screenHeight);
     width = std::clamp(width, screenWidth, widest);
     height = std::clamp(height, screenHeight, tallest);
-    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    if (preferences.fullScreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m_window = SDL_CreateWindow("Zandrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    m_window = SDL_CreateWindow("Zandrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!m_window) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
     }
     SDL_SetWindowMinimumSize(m_window, screenWidth, screenHeight);
+    // Taken on at the first showing, as the window is still hidden.
+    if (preferences.fullScreen)
+        setFullScreen(true);
     if (!icon.pixels.empty() && icon.pixels.size() == static_cast<size_t>(icon.width) * icon.height) {
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.pixels.data()), icon.width,
                                                                   icon.height, 32, icon.width * 4,
@@ -385,9 +386,9 @@ void SdlHost::handleDesktopEvent(SDL_Event& event) {
 void SdlHost::toggleFullScreen() {
     if (m_switchedFullScreen && SDL_GetTicks() - m_lastFullScreenSwitch < fullScreenSwitchMs)
         return;
-    bool full = !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool full = !(m_coveringScreen || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
     m_connectionMayHoldEvents = true;
-    SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    setFullScreen(full);
     m_preferences.fullScreen = full;
     tellPreferences();
     // Counted from when the switch is done: it may itself take a while.
@@ -397,10 +398,32 @@ void SdlHost::toggleFullScreen() {
     present({});
 }
 
+void SdlHost::setFullScreen(bool full) {
+    // Where no window manager runs, nobody carries out SDL's request, while SDL takes it as done and
+    // lays the window out for the whole screen: the window is moved over the screen instead.
+    if (full && !m_coveringScreen && !windowManagerRuns(m_window)) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &bounds) != 0)
+            return;
+        SDL_GetWindowPosition(m_window, &m_windowedArea.x, &m_windowedArea.y);
+        SDL_GetWindowSize(m_window, &m_windowedArea.w, &m_windowedArea.h);
+        m_coveringScreen = true;
+        SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+        SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+    } else if (!full && m_coveringScreen) {
+        m_coveringScreen = false;
+        SDL_SetWindowSize(m_window, m_windowedArea.w, m_windowedArea.h);
+        SDL_SetWindowPosition(m_window, m_windowedArea.x, m_windowedArea.y);
+    } else if (!m_coveringScreen) {
+        SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+}
+
 void SdlHost::rememberWindowSize() {
     // Sizes that come in while a full-screen switch settles are the switch's, not the player's.
     constexpr uint32_t switchSettlesMs = 1000;
-    if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED) ||
+    if (m_coveringScreen ||
+        SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED) ||
         (m_switchedFullScreen && SDL_GetTicks() - m_lastFullScreenSwitch < switchSettlesMs))
         return;
     int32_t width = 0;

@@ -99,6 +99,7 @@ private:
     bool sleepOnConnection(int32_t timeoutMs);
     void handleDesktopEvent(SDL_Event& event);
     void toggleFullScreen();
+    void setFullScreen(bool full);
     void rememberWindowSize();
     void tellPreferences();
     void showPointer(bool shown);
@@ -137,6 +138,9 @@ private:
     bool m_clearBorders = true;
     bool m_pointerShown = true;
     bool m_switchedFullScreen = false;
+    // Full screen without a window manager: the window moved over the screen, and where it was before.
+    bool m_coveringScreen = false;
+    SDL_Rect m_windowedArea{};
     uint32_t m_lastFullScreenSwitch = 0;
     // Raise requests of later starts arrive from the socket's thread as this SDL event.
     uint32_t m_raiseEvent = static_cast<uint32_t>(-1);
