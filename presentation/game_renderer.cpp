@@ -96,7 +96,8 @@ bool stamp(std::array<uint8_t, wellCellCount>& well, const Piece& piece, TileSty
     return inside;
 }
 
-bool holds(const Rect& outer, const Rect& inner) { return outer.united(inner) == outer; }
+// What a redraw or present of the well alone, or of the whole screen, covers.
+constexpr Rect coveredArea(bool wellOnly) { return wellOnly ? GameRenderer::wellRect : GameRenderer::screenRect; }
 
 // Whether the span [from, to) reaches into the cells' span that starts at `at`.
 bool reaches(int32_t at, int32_t from, int32_t to) { return at < to && at + SpriteSheet::tileSide > from; }
@@ -168,7 +169,7 @@ GameRenderer::Shown GameRenderer::shownFor(const GameRecord& game, int32_t skipR
 DrawingContext* GameRenderer::backBufferContext() const { return m_backBuffer ? m_backBuffer->context() : nullptr; }
 
 Rect GameRenderer::changedArea(const Shown& shown, bool wellOnly) const {
-    const Rect area = wellOnly ? wellRect : screenRect;
+    const Rect area = coveredArea(wellOnly);
     const Shown& well = m_composedWell;
     const uint8_t wellBanner = wellOnly ? 0 : shown.banner;
     if (!m_wellComposed || shown.level != well.level || shown.beyondWell || well.beyondWell)
@@ -233,7 +234,7 @@ void GameRenderer::redraw(const GameRecord& game, DrawingContext* target, bool c
         forgetShown();
         return;
     }
-    showChanges(*window.get(), *backBuffer, wellOnly ? wellRect : screenRect, target != nullptr);
+    showChanges(*window.get(), *backBuffer, coveredArea(wellOnly), target != nullptr);
     m_panelShown = m_panelShown && shown.level == m_shown.level;
     m_shown.well = shown.well;
     m_shown.level = shown.level;
@@ -250,7 +251,7 @@ void GameRenderer::showChanges(DrawingContext& window, const DrawingContext& bac
     if (!copied.isEmpty())
         window.copyBlockChanges(copied.left, copied.top, copied.width(), copied.height(), backBuffer, copied.left,
                                 copied.top);
-    if (holds(area, m_unshown))
+    if (area.encloses(m_unshown))
         m_unshown = {};
 }
 
@@ -260,7 +261,7 @@ void GameRenderer::present(DrawingContext* target, bool wellOnly) {
     const WindowSurface window(m_window, target);
     DrawingContext* backBuffer = backBufferContext();
     if (window.get() && backBuffer)
-        showChanges(*window.get(), *backBuffer, wellOnly ? wellRect : screenRect, false);
+        showChanges(*window.get(), *backBuffer, coveredArea(wellOnly), false);
 }
 
 void GameRenderer::drawShrunkRow(const Playfield& playfield, int32_t row, int32_t dx, int32_t dy, int32_t percent,
@@ -279,7 +280,7 @@ void GameRenderer::drawShrunkRow(const Playfield& playfield, int32_t row, int32_
 void GameRenderer::compose(const GameRecord& game, DrawingContext& backBuffer, bool wellOnly, int32_t skipRow,
                            const Rect& changed) {
     m_unshown = m_unshown.united(changed);
-    if (holds(wellOnly ? wellRect : screenRect, m_drawnApart))
+    if (coveredArea(wellOnly).encloses(m_drawnApart))
         m_drawnApart = {};
     if (!changed.isEmpty())
         drawFrame(game, backBuffer, wellOnly, skipRow, changed);

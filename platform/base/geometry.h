@@ -21,6 +21,10 @@ struct Rect {
     constexpr int32_t height() const { return bottom - top; }
     constexpr bool isEmpty() const { return right <= left || bottom <= top; }
     constexpr bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    // An empty rectangle lies in any; a non-empty one in none that is empty.
+    constexpr bool encloses(const Rect& o) const {
+        return o.isEmpty() || (!isEmpty() && o.left >= left && o.top >= top && o.right <= right && o.bottom <= bottom);
+    }
     constexpr Rect translated(int32_t dx, int32_t dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     constexpr Rect intersected(const Rect& o) const {
         return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};

@@ -136,7 +136,7 @@ bool Compositor::coversAll(const Rect& area, WindowHandle top) const {
         if (r.isChild() || !m_tree.isComposed(r, top))
             continue;
         const PixelView pixels = m_windows[m_tree.slotOf(r)].pixels.view();
-        return r.rect.intersected(area) == area && pixels.width >= r.rect.width() && pixels.height >= r.rect.height();
+        return r.rect.encloses(area) && pixels.width >= r.rect.width() && pixels.height >= r.rect.height();
     }
     return false;
 }
