@@ -8,7 +8,9 @@
 namespace {
 
 constexpr int32_t preferredRate = 48000;
-constexpr uint16_t preferredBufferFrames = 512;
+// The device's thread wakes once a buffer: 21 ms of sound, late enough to be heard with what it
+// answers, at half the wakes of a buffer of 512.
+constexpr uint16_t preferredBufferFrames = 1024;
 constexpr uint64_t waitMarginMs = 1000;
 constexpr size_t flushPaddingFrames = 2048;
 
