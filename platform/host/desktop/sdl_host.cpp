@@ -208,7 +208,6 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
     m_frame.assign(static_cast<size_t>(screenWidth * screenHeight), Colour{}.toPixel());
     if (wakeUpFile() >= 0)
         m_connection = displayConnectionFile(m_window);
-    m_presenter.attach(m_window);
     // Opened pages and mail programs are reaped by the system, not left behind as zombies.
     signal(SIGCHLD, SIG_IGN);
     if (m_displayLostEvent == static_cast<uint32_t>(-1))
@@ -369,7 +368,8 @@ void SdlHost::handleDesktopEvent(SDL_Event& event) {
             present({});
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            showAgain();
+            if (m_windowShown)
+                SDL_UpdateWindowSurface(m_window);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             m_gamepads.forgetHeld();
@@ -486,46 +486,8 @@ void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed
 void SdlHost::present(const Rect& changed) {
     if (!m_windowShown)
         return;
-    // Drawing on the window may read what the X server sent on the way.
+    // Drawing on the window reads the X server's answer, and with it whatever else the server sent.
     m_connectionMayHoldEvents = true;
-    if (m_presenter.attached())
-        presentOnX(changed);
-    else
-        presentOnSurface(changed);
-    m_clearBorders = false;
-}
-
-void SdlHost::presentOnX(const Rect& changed) {
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(m_window, &width, &height);
-    m_presenter.resize(width, height);
-    width = m_presenter.width();
-    height = m_presenter.height();
-    Rect area = changed;
-    if (m_clearBorders) {
-        std::fill_n(m_presenter.pixels(), static_cast<size_t>(width) * static_cast<size_t>(height), Pixel{0});
-        area = {0, 0, screenWidth, screenHeight};
-    }
-    const Layout l = layout();
-    // Only pixels all of whose scaled square lies in the window: a window manager may hold it smaller
-    // than the screen.
-    const Rect inside{-floorDivide(l.left, l.scale), -floorDivide(l.top, l.scale), floorDivide(width - l.left, l.scale),
-                      floorDivide(height - l.top, l.scale)};
-    area = area.intersected(inside);
-    const int32_t left = l.left + area.left * l.scale;
-    const int32_t top = l.top + area.top * l.scale;
-    if (!area.isEmpty())
-        scaleUp(&m_frame[static_cast<size_t>(area.top) * screenWidth + static_cast<size_t>(area.left)], screenWidth,
-                area.width(), area.height(), l.scale,
-                m_presenter.pixels() + static_cast<ptrdiff_t>(top) * width + left, width);
-    if (m_clearBorders)
-        m_presenter.put(0, 0, width, height);
-    else if (!area.isEmpty())
-        m_presenter.put(left, top, area.width() * l.scale, area.height() * l.scale);
-}
-
-void SdlHost::presentOnSurface(const Rect& changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;
@@ -565,15 +527,7 @@ void SdlHost::presentOnSurface(const Rect& changed) {
         SDL_UpdateWindowSurface(m_window);
     else
         SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
-}
-
-void SdlHost::showAgain() {
-    if (!m_windowShown)
-        return;
-    if (m_presenter.attached())
-        m_presenter.put(0, 0, m_presenter.width(), m_presenter.height());
-    else
-        SDL_UpdateWindowSurface(m_window);
+    m_clearBorders = false;
 }
 
 void SdlHost::raiseWindow() {

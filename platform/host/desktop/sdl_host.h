@@ -1,8 +1,8 @@
 #pragma once
 // The desktop host: one SDL window titled "Zandrop" showing the device screen at the largest whole
-// scale that fits, black around it, drawn in software (on X straight onto the window, elsewhere
-// through its SDL surface); the keyboard, the mouse and game controllers as the handheld's keys and
-// screen; SDL audio for the sounds, opened at the first one. A hang-up, an interrupt, a termination signal and the loss of the
+// scale that fits, black around it, drawn in software through the window's own surface; the
+// keyboard, the mouse and game controllers as the handheld's keys and screen; SDL audio for the
+// sounds, opened at the first one. A hang-up, an interrupt, a termination signal and the loss of the
 // X server each end the run as closing the window does.
 #include "platform/base/desktop_preferences.h"
 #include "platform/base/host.h"
@@ -10,7 +10,6 @@
 #include "platform/host/desktop/instance_socket.h"
 #include "platform/host/desktop/sdl_audio.h"
 #include "platform/host/desktop/sdl_gamepads.h"
-#include "platform/host/desktop/x_presenter.h"
 
 #include <SDL.h>
 
@@ -106,10 +105,6 @@ private:
     void showPointer(bool shown);
     Layout layout() const;
     void present(const Rect& changed);
-    void presentOnX(const Rect& changed);
-    void presentOnSurface(const Rect& changed);
-    // The whole picture once more, as the window last had it.
-    void showAgain();
 
     // Declared first so that SDL shuts down after everything below has let go of it; not once the
     // display is gone, when its windows would wait for ever to be unmapped.
@@ -118,8 +113,6 @@ private:
     } m_session;
     bool m_displayOpen = false;
     SDL_Window* m_window = nullptr;
-    // On X the picture goes to the window from here, not through the window's SDL surface.
-    XPresenter m_presenter;
     SDL_Surface* m_frameSurface = nullptr;
     SdlAudio m_audio;
     bool m_audioTried = false;
