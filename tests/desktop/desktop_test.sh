@@ -3,7 +3,8 @@
 #   desktop_test.sh SCENARIO PROGRAM WINDOW_LOOK
 # Scenarios:
 #   window   start, the window shows the program in whole pixels, resizing and full screen follow,
-#            the end on SIGTERM saves the settings with code 0, the next start has the last size
+#            and resizing again after it; the end on SIGTERM saves the settings with code 0, the next
+#            start has the last size and ends with code 0 when the window manager closes it
 #   game     a game from the title with the keyboard, played to its end by dropping every piece,
 #            a name in the high-score dialog, the menu's "Exit"; the name and the level are stored
 #   second   past a socket left by a killed run, a second start while the first runs ends at once
@@ -286,13 +287,22 @@ window)
     expect_layout "full screen" "scale 3 at 136,90: black around, whole pixels"
     xdotool key --window $window alt+Return
     expect_layout "back from full screen" "scale 2 at 24,20: black around, whole pixels"
+    # Still the player's to resize, to any size from the screen's up.
+    xdotool windowsize $window 360 480
+    expect_layout "resized after full screen" "scale 2 at 4,0: black around, whole pixels"
+    xdotool windowsize $window 400 520
+    expect_layout "resized back" "scale 2 at 24,20: black around, whole pixels"
     stop
     grep -q '"Controls"=hex:' "$registry" || fail "the game's settings were not saved on the way out"
     grep -q '"WindowWidth"=dword:00000190' "$registry" || fail "the window's width was not kept: $(cat "$registry")"
     grep -q '"FullScreen"=dword:00000000' "$registry" || fail "the full-screen state was not kept"
     start
     expect_layout "the next start" "400x520, "
-    stop
+    # The window manager's close button ends the run as Exit does.
+    "$look" close Zandrop
+    timeout 20 tail --pid=$pid -f /dev/null
+    wait $pid
+    expect "the end by the window manager's close" "code 0" "code $?"
     # A size no screen holds is held to this one's, and stored so. (Its frame then reaches past the
     # screen, where X cannot read the window back: only its size is looked at.)
     sed -i 's/"WindowWidth"=dword:.*/"WindowWidth"=dword:7fffffff/; s/"WindowHeight"=dword:.*/"WindowHeight"=dword:7fffffff/' "$registry"

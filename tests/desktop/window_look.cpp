@@ -6,6 +6,7 @@
 //                                    pixels with nothing but black around it
 // Each prints the window's size and its number of colours first.
 //   window_look find TITLE GIF       where the device screen shows that GIF resource (a banner)
+//   window_look close TITLE          asks the window manager to close the window
 //   window_look ready SECONDS        waits until a window mapped on the display is shown, which a
 //                                    window manager still starting up may leave undone
 #include "platform/graphics/drawing_context.h"
@@ -110,9 +111,10 @@ void describeLayout(const WindowPicture& shown) {
 
 int main(int argc, char** argv) {
     const bool twoArguments = argc == 3 && (std::strcmp(argv[1], "title") == 0 || std::strcmp(argv[1], "layout") == 0 ||
-                                            std::strcmp(argv[1], "ready") == 0);
+                                            std::strcmp(argv[1], "ready") == 0 || std::strcmp(argv[1], "close") == 0);
     if (argc != 4 && !twoArguments) {
-        std::fprintf(stderr, "usage: window_look wait|shot|title|layout|find TITLE [SECONDS|NAME|GIF], window_look ready SECONDS\n");
+        std::fprintf(stderr, "usage: window_look wait|shot|title|layout|find|close TITLE [SECONDS|NAME|GIF], "
+                             "window_look ready SECONDS\n");
         return 2;
     }
     XDisplay* display = openDisplay();
@@ -125,6 +127,13 @@ int main(int argc, char** argv) {
         const bool ready = windowManagerReady(display, std::atof(argv[2]));
         closeDisplay(display);
         return ready ? 0 : 1;
+    }
+    if (command == "close") {
+        const XWindowId window = findWindow(display, argv[2]);
+        if (window)
+            askToClose(display, window);
+        closeDisplay(display);
+        return window ? 0 : 1;
     }
     const double seconds = command == "wait" ? std::atof(argv[3]) : 5;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -66,6 +66,20 @@ bool readWindow(XDisplay* display, XWindowId window, WindowPicture& picture) {
     return true;
 }
 
+void askToClose(XDisplay* display, XWindowId window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = CurrentTime;
+    // From a pager, which is what a click on the title bar stands for.
+    close.xclient.data.l[1] = 2;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &close);
+    XSync(display, False);
+}
+
 bool windowManagerReady(XDisplay* display, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     // Before the manager has taken over, a map goes straight through and proves nothing; a window

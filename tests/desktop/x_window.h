@@ -23,6 +23,8 @@ void closeDisplay(XDisplay* display);
 XWindowId findWindow(XDisplay* display, std::string_view title);
 // False when the window is gone or not viewable.
 bool readWindow(XDisplay* display, XWindowId window, WindowPicture& picture);
+// Asks the window manager to close the window, as its close button does.
+void askToClose(XDisplay* display, XWindowId window);
 // Waits until a window manager has announced itself on the root window, then maps a small window
 // again and again until a map comes through within a second: a manager still starting up may leave
 // it undone. False when none came through in `seconds`.

@@ -456,20 +456,6 @@ TEST(SdlHost, WithoutADisplayOpenFailsWithAReasonThatNamesIt) {
 
 // Beside SDL's start the program's threads would make libX11's reading of the compose table as text
 // slower; where it reads a compiled copy they run beside it.
-TEST(SdlHost, TheOtherThreadsStartBesideSdlOnlyWhereTheComposeTableIsCompiled) {
-    const ScopedEnvironment environment{"SDL_VIDEODRIVER", "XCOMPOSECACHE"};
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const bool ownUser = geteuid() != 0 && getuid() == geteuid() && getgid() == getegid();
-    for (const bool cacheNamed : {true, false}) {
-        cacheNamed ? setenv("XCOMPOSECACHE", testing::TempDir().c_str(), 1) : unsetenv("XCOMPOSECACHE");
-        SdlHost host;
-        std::string error;
-        bool afterSdl = false;
-        ASSERT_TRUE(host.openDisplay(error, [&] { afterSdl = SDL_WasInit(SDL_INIT_VIDEO) != 0; })) << error;
-        EXPECT_EQ(afterSdl, !(cacheNamed && ownUser)) << "cache named: " << cacheNamed;
-    }
-}
-
 int forksMade = 0;
 
 TEST(SdlHost, WithoutASessionBusItsStartForksNothing) {

@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ namespace {
 constexpr unsigned endAfterSeconds = 5;
 
 bool lost = false;
+Display* handedOver = nullptr;
 uint32_t lostEventType = static_cast<uint32_t>(-1);
 
 // Xlib's handlers run in the thread whose call found the connection broken, the program's own.
@@ -57,6 +59,11 @@ int ignoreError(Display*, XErrorEvent*) { return 0; }
 // SDL opens more than the one it shows (its second carries the wake-ups of its event wait): every
 // display the program opens is told as it opens.
 extern "C" Display* XOpenDisplay(const char* name) {
+    if (handedOver) {
+        Display* display = handedOver;
+        handedOver = nullptr;
+        return display;
+    }
     using Open = Display* (*)(const char*);
     static const auto open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
     Display* display = open ? open(name) : nullptr;
@@ -102,6 +109,27 @@ bool windowManagerRuns(SDL_Window* window) {
     }
 #endif
     return true;
+}
+
+void handDisplayToSdl(_XDisplay* display) { handedOver = display; }
+
+void letWindowBeResized(SDL_Window* window, int32_t minWidth, int32_t minHeight) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || displayConnectionLost() || !SDL_GetWindowWMInfo(window, &info))
+        return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
+        XSizeHints hints{};
+        long given = 0;
+        XGetWMNormalHints(info.info.x11.display, info.info.x11.window, &hints, &given);
+        hints.flags = (hints.flags & ~PMaxSize) | PMinSize;
+        hints.min_width = minWidth;
+        hints.min_height = minHeight;
+        XSetWMNormalHints(info.info.x11.display, info.info.x11.window, &hints);
+        XFlush(info.info.x11.display);
+    }
+#endif
 }
 
 void wakeOnDisplayConnectionLoss(uint32_t lostEvent) { lostEventType = lostEvent; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct SDL_Window;
+struct _XDisplay;
 
 // The file of the connection behind an SDL window, which can be slept on directly; -1 when the window
 // is not on X (Wayland, SDL's dummy driver).
@@ -14,6 +15,11 @@ int displayConnectionFile(SDL_Window* window);
 // Whether a window manager that carries out full-screen requests looks after the window: true off X,
 // where SDL's own way holds.
 bool windowManagerRuns(SDL_Window* window);
+// The next display the program opens (SDL's, as it starts) is this connection, already open.
+void handDisplayToSdl(_XDisplay* display);
+// Lets the window manager resize the window down to `minWidth` x `minHeight` and up to any size: SDL
+// pins a window it did not make to its size whenever it leaves full screen or is resized.
+void letWindowBeResized(SDL_Window* window, int32_t minWidth, int32_t minHeight);
 // The SDL event type that a lost connection sends.
 void wakeOnDisplayConnectionLoss(uint32_t lostEvent);
 // Once true, nothing may reach X any more: SDL would wait for ever for answers that cannot come.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -53,12 +54,6 @@ std::string composeCacheFolder() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return error ? std::string() : folder.string();
-}
-
-// Whether libX11 may read the locale's compose table from a compiled copy: only in a cache folder
-// named to it, and never for root or a program running as another user than its own.
-bool composeTableCompiled() {
-    return SDL_getenv("XCOMPOSECACHE") && geteuid() != 0 && getuid() == geteuid() && getgid() == getegid();
 }
 
 // Whether a session bus is announced, in the environment or as the user's bus socket.
@@ -130,13 +125,10 @@ SdlHost::SdlSession::~SdlSession() {
 bool SdlHost::displayLost() const { return displayConnectionLost(); }
 
 bool SdlHost::openDisplay(std::string& error, const std::function<void()>& startThreads) {
-    const bool threadsFirst = composeTableCompiled();
-    if (threadsFirst)
-        startThreads();
-    const bool opened = startSdl(error);
-    if (!threadsFirst)
-        startThreads();
-    return opened;
+    startThreads();
+    if (EarlyWindow::wanted())
+        return m_early.open(error);
+    return startSdl(error);
 }
 
 bool SdlHost::startSdl(std::string& error) {
@@ -167,9 +159,11 @@ bool SdlHost::startSdl(std::string& error) {
 }
 
 bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon, std::string& error) {
-    if (!startSdl(error))
+    // A start in full screen is left to SDL from the beginning.
+    if (m_early.isOpen() && preferences.fullScreen)
+        m_early.handOver();
+    if (!m_early.isOpen() && !startSdl(error))
         return false;
-    endRunOnHangUp();
     m_preferences = preferences;
     int32_t width = preferences.windowWidth;
     int32_t height = preferences.windowHeight;
@@ -180,12 +174,32 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
     }
     // A size stored on a larger screen, or one nobody could use, is held to what this one can show.
     SDL_Rect usable{};
-    const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    if (m_early.isOpen()) {
+        const EarlyWindow::Area area = m_early.usableArea();
+        usable = {area.x, area.y, area.width, area.height};
+    }
+    const bool bounded =
+        (m_early.isOpen() || SDL_GetDisplayUsableBounds(0, &usable) == 0) && usable.w > 0 && usable.h > 0;
     const int32_t widest = bounded ? std::max(usable.w, screenWidth) : largestWindowSide;
     const int32_t tallest = bounded ? std::max(usable.h, screenHeight) : largestWindowSide;
     m_sizeHeld = stored && (width > widest || height > tallest || width < screenWidth || height < screenHeight);
     width = std::clamp(width, screenWidth, widest);
     height = std::clamp(height, screenHeight, tallest);
+    m_frame.assign(static_cast<size_t>(screenWidth * screenHeight), Colour{}.toPixel());
+    // Opened pages and mail programs are reaped by the system, not left behind as zombies.
+    signal(SIGCHLD, SIG_IGN);
+    if (m_displayLostEvent == static_cast<uint32_t>(-1))
+        m_displayLostEvent = SDL_RegisterEvents(1);
+    if (icon.pixels.size() == static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height))
+        m_icon.assign(icon.pixels.begin(), icon.pixels.end());
+    m_iconWidth = icon.width;
+    m_iconHeight = icon.height;
+    if (m_early.isOpen()) {
+        if (m_early.create("Zandrop", width, height, screenWidth, screenHeight))
+            return true;
+        error = "cannot open a window on the display " + displayName();
+        return false;
+    }
     m_window = SDL_CreateWindow("Zandrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!m_window) {
@@ -196,30 +210,65 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
     // Taken on at the first showing, as the window is still hidden.
     if (preferences.fullScreen)
         setFullScreen(true);
-    if (!icon.pixels.empty() && icon.pixels.size() == static_cast<size_t>(icon.width) * icon.height) {
-        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.pixels.data()), icon.width,
-                                                                  icon.height, 32, icon.width * 4,
-                                                                  SDL_PIXELFORMAT_ARGB8888);
+    finishOpening();
+    return true;
+}
+
+void SdlHost::finishOpening() {
+    endRunOnHangUp();
+    if (!m_icon.empty()) {
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(m_icon.data(), m_iconWidth, m_iconHeight, 32,
+                                                                  m_iconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
         if (picture) {
             SDL_SetWindowIcon(m_window, picture);
             SDL_FreeSurface(picture);
         }
     }
-    m_frame.assign(static_cast<size_t>(screenWidth * screenHeight), Colour{}.toPixel());
     if (wakeUpFile() >= 0)
         m_connection = displayConnectionFile(m_window);
-    // Opened pages and mail programs are reaped by the system, not left behind as zombies.
-    signal(SIGCHLD, SIG_IGN);
-    if (m_displayLostEvent == static_cast<uint32_t>(-1))
-        m_displayLostEvent = SDL_RegisterEvents(1);
     wakeOnDisplayConnectionLoss(m_displayLostEvent);
+}
+
+bool SdlHost::startSdlOnEarlyWindow() {
+    if (!m_early.isOpen())
+        return !m_startFailed;
+    const unsigned long window = m_early.handOver();
+    std::string error;
+    if (startSdl(error)) {
+        m_window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window));
+        if (!m_window)
+            error = std::string("cannot take the window over (") + SDL_GetError() + ")";
+    }
+    if (!m_window) {
+        std::fprintf(stderr, "zandrop: %s\n", error.c_str());
+        m_startFailed = true;
+        return false;
+    }
+    m_windowFromElsewhere = true;
+    finishOpening();
     return true;
+}
+
+void SdlHost::showOnEarlyWindow() {
+    const int32_t width = m_early.width();
+    const int32_t height = m_early.height();
+    const Layout l = layoutFor(width, height);
+    std::vector<uint32_t> picture(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    if (l.left >= 0 && l.top >= 0)
+        scaleUp(m_frame.data(), screenWidth, screenWidth, screenHeight, l.scale,
+                picture.data() + static_cast<ptrdiff_t>(l.top) * width + l.left, width);
+    m_early.show(picture, earlyShowingMs);
 }
 
 bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
     const uint32_t start = SDL_GetTicks();
+    // Before the first frame the program only looks, and what the desktop sends waits for SDL on the
+    // connection; a wait that would sleep starts SDL first.
+    if (m_early.isOpen() && timeoutMs == 0)
+        return false;
+    startSdlOnEarlyWindow();
     for (;;) {
-        if (displayConnectionLost())
+        if (displayConnectionLost() || m_startFailed)
             return waitWithoutDisplay(timeoutMs, event);
         if (!m_pending.empty()) {
             event = m_pending.pop();
@@ -417,6 +466,8 @@ void SdlHost::setFullScreen(bool full) {
     } else if (!m_coveringScreen) {
         SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
+    if (m_windowFromElsewhere)
+        letWindowBeResized(m_window, screenWidth, screenHeight);
 }
 
 void SdlHost::rememberWindowSize() {
@@ -455,6 +506,10 @@ SdlHost::Layout SdlHost::layout() const {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(m_window, &width, &height);
+    return layoutFor(width, height);
+}
+
+SdlHost::Layout SdlHost::layoutFor(int32_t width, int32_t height) {
     Layout l;
     l.scale = std::max(1, std::min(width / screenWidth, height / screenHeight));
     l.left = (width - screenWidth * l.scale) / 2;
@@ -470,6 +525,18 @@ void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed
         const size_t row = static_cast<size_t>(y) * screenWidth;
         std::copy(pixels.begin() + row + area.left, pixels.begin() + row + area.right, m_frame.begin() + row + area.left);
     }
+    if (!m_windowShown && m_early.isOpen()) {
+        showOnEarlyWindow();
+        m_windowShown = true;
+        if (!startSdlOnEarlyWindow())
+            return;
+        // The window shows the frame already; SDL's picture of it is made whole without sending it.
+        m_clearBorders = true;
+        present(area, notSent);
+        if (m_sizeHeld)
+            rememberWindowSize();
+        return;
+    }
     if (!m_windowShown) {
         m_connectionMayHoldEvents = true;
         SDL_ShowWindow(m_window);
@@ -483,7 +550,7 @@ void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed
     present(area);
 }
 
-void SdlHost::present(const Rect& changed) {
+void SdlHost::present(const Rect& changed, bool sent) {
     if (!m_windowShown)
         return;
     // Drawing on the window reads the X server's answer, and with it whatever else the server sent.
@@ -523,9 +590,9 @@ void SdlHost::present(const Rect& changed) {
         SDL_Rect from{area.left, area.top, area.width(), area.height()};
         SDL_BlitScaled(m_frameSurface, &from, surface, &to);
     }
-    if (m_clearBorders)
+    if (sent && m_clearBorders)
         SDL_UpdateWindowSurface(m_window);
-    else
+    else if (sent)
         SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
     m_clearBorders = false;
 }

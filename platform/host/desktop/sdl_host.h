@@ -6,6 +6,7 @@
 // X server each end the run as closing the window does.
 #include "platform/base/desktop_preferences.h"
 #include "platform/base/host.h"
+#include "platform/host/desktop/early_window.h"
 #include "platform/host/desktop/input_queue.h"
 #include "platform/host/desktop/instance_socket.h"
 #include "platform/host/desktop/sdl_audio.h"
@@ -35,6 +36,8 @@ public:
     static constexpr int32_t quietBeforeClosingMs = 300;
     // A window size counts as the player's once it has stayed the same for this long.
     static constexpr uint32_t sizeSettlesMs = 500;
+    // The first frame waits this long at most for a window manager to show the window.
+    static constexpr uint32_t earlyShowingMs = 1000;
 
     // Game controllers come and go in `deviceFolder`.
     explicit SdlHost(std::string deviceFolder = "/dev/input") : m_gamepads(std::move(deviceFolder)) {}
@@ -46,12 +49,10 @@ public:
     // starts any thread; programs the host starts are not told.
     static void prepareEnvironment();
 
-    // SDL's start on the display, without a window; false, with a one-line reason in `error`, when
-    // there is none. `startThreads` starts the program's other threads, once, where they slow that
-    // start least: beside it, unless libX11 is to read the locale's compose table as text (for root,
-    // which it keeps no compiled table for). It reads it a character at a time through stdio, which
-    // locks the file at each one in a program of more than one thread: some 5 ms more. open() starts
-    // SDL itself when this has not.
+    // The display opened, without a window; false, with a one-line reason in `error`, when there is
+    // none. `startThreads` starts the program's other threads first, once, to run beside it. On X this
+    // is the X connection only: SDL starts on it once the first frame is out. Elsewhere it is SDL's
+    // start. open() opens the display itself when this has not.
     bool openDisplay(std::string& error, const std::function<void()>& startThreads);
     // False, with a one-line reason in `error`, when no display can be opened. The window appears
     // with the first frame, its size held to what the display can show.
@@ -89,6 +90,12 @@ private:
     };
 
     bool startSdl(std::string& error);
+    // What opening the window leaves to SDL once it runs: the icon, the signals, the connection's file.
+    void finishOpening();
+    // SDL's start on the window shown before it, if that has not come yet; false when it failed, and
+    // the run is then asked to close.
+    bool startSdlOnEarlyWindow();
+    void showOnEarlyWindow();
     // Whether SDL read what the desktop sent less than a millisecond ago: each read costs a few system
     // calls to the X server's connection.
     bool pumpedJustNow() const;
@@ -104,13 +111,23 @@ private:
     void tellPreferences();
     void showPointer(bool shown);
     Layout layout() const;
-    void present(const Rect& changed);
+    static Layout layoutFor(int32_t width, int32_t height);
+    static constexpr bool notSent = false;
+    // Draws what changed on the window's surface and, unless told `notSent`, on the window.
+    void present(const Rect& changed, bool sent = true);
 
     // Declared first so that SDL shuts down after everything below has let go of it; not once the
     // display is gone, when its windows would wait for ever to be unmapped.
     struct SdlSession {
         ~SdlSession();
     } m_session;
+    EarlyWindow m_early;
+    bool m_startFailed = false;
+    // SDL thinks a window it did not make cannot be resized, and pins it to its size at times.
+    bool m_windowFromElsewhere = false;
+    std::vector<uint32_t> m_icon;
+    int32_t m_iconWidth = 0;
+    int32_t m_iconHeight = 0;
     bool m_displayOpen = false;
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_frameSurface = nullptr;

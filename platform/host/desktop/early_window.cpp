@@ -1,0 +1,210 @@
+#include "platform/host/desktop/early_window.h"
+
+#include "platform/host/desktop/display_connection.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// What SDL asks of a window of its own; SDL asks nothing of a window it is given.
+constexpr long inputMask = FocusChangeMask | EnterWindowMask | LeaveWindowMask | ExposureMask | ButtonPressMask |
+                           ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask |
+                           PropertyChangeMask | StructureNotifyMask | KeymapStateMask;
+
+// As the desktop entry names the program.
+char programClass[] = "zandrop";
+
+Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+void setCardinal(Display* display, Window window, const char* name, long value) {
+    XChangeProperty(display, window, atom(display, name), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&value), 1);
+}
+
+} // namespace
+
+EarlyWindow::~EarlyWindow() {
+    if (m_display && !displayConnectionLost())
+        XCloseDisplay(m_display);
+}
+
+bool EarlyWindow::wanted() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    return (!driver || !*driver || std::strcmp(driver, "x11") == 0) && display && *display;
+}
+
+bool EarlyWindow::open(std::string& error) {
+    m_display = XOpenDisplay(nullptr);
+    if (!m_display) {
+        const char* name = std::getenv("DISPLAY");
+        error = std::string("cannot open the display ") + (name ? name : "");
+        return false;
+    }
+    return true;
+}
+
+EarlyWindow::Area EarlyWindow::usableArea() const {
+    Display* display = m_display;
+    const Window root = DefaultRootWindow(display);
+    Area area{0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+    int count = 0;
+    if (XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count)) {
+        const XRRMonitorInfo* chosen = count > 0 ? &monitors[0] : nullptr;
+        for (int i = 0; i < count; ++i) {
+            if (monitors[i].primary)
+                chosen = &monitors[i];
+        }
+        if (chosen && chosen->width > 0 && chosen->height > 0)
+            area = {chosen->x, chosen->y, chosen->width, chosen->height};
+        XRRFreeMonitors(monitors);
+    }
+    // The window manager's work area, where it names one, spans the monitors less its panels.
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, atom(display, "_NET_WORKAREA"), 0, 4, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && items == 4) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        const int32_t left = std::max(area.x, static_cast<int32_t>(values[0]));
+        const int32_t top = std::max(area.y, static_cast<int32_t>(values[1]));
+        const int32_t right = std::min(area.x + area.width, static_cast<int32_t>(values[0] + values[2]));
+        const int32_t bottom = std::min(area.y + area.height, static_cast<int32_t>(values[1] + values[3]));
+        if (right > left && bottom > top)
+            area = {left, top, right - left, bottom - top};
+    }
+    if (data)
+        XFree(data);
+    return area;
+}
+
+bool EarlyWindow::create(const char* title, int32_t width, int32_t height, int32_t minWidth, int32_t minHeight) {
+    Display* display = m_display;
+    const int screen = DefaultScreen(display);
+    const Window root = RootWindow(display, screen);
+    // A true-colour visual of 24 bits, where the screen's own is another (a direct-colour one, as Xvfb's).
+    XVisualInfo chosen{};
+    Visual* visual = DefaultVisual(display, screen);
+    int depth = DefaultDepth(display, screen);
+    XSetWindowAttributes attributes{};
+    unsigned long valueMask = CWBackPixel | CWBorderPixel | CWEventMask;
+    if (visual->c_class != TrueColor && XMatchVisualInfo(display, screen, 24, TrueColor, &chosen)) {
+        visual = chosen.visual;
+        depth = chosen.depth;
+        attributes.colormap = XCreateColormap(display, root, visual, AllocNone);
+        valueMask |= CWColormap;
+    }
+    attributes.background_pixel = 0;
+    attributes.border_pixel = 0;
+    attributes.event_mask = inputMask;
+    const Area area = usableArea();
+    const int x = area.x + (area.width - width) / 2;
+    const int y = area.y + (area.height - height) / 2;
+    m_window = XCreateWindow(display, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                             depth, InputOutput, visual, valueMask, &attributes);
+    if (!m_window)
+        return false;
+    m_width = width;
+    m_height = height;
+
+    XSizeHints* size = XAllocSizeHints();
+    XWMHints* hints = XAllocWMHints();
+    XClassHint* names = XAllocClassHint();
+    if (size) {
+        size->flags = USPosition | PMinSize;
+        size->x = x;
+        size->y = y;
+        size->min_width = minWidth;
+        size->min_height = minHeight;
+    }
+    if (hints) {
+        hints->flags = InputHint | StateHint;
+        hints->input = True;
+        hints->initial_state = NormalState;
+    }
+    if (names) {
+        names->res_name = programClass;
+        names->res_class = programClass;
+    }
+    XSetWMProperties(display, m_window, nullptr, nullptr, nullptr, 0, size, hints, names);
+    XFree(size);
+    XFree(hints);
+    XFree(names);
+    XStoreName(display, m_window, title);
+    XChangeProperty(display, m_window, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title),
+                    static_cast<int>(std::strlen(title)));
+    setCardinal(display, m_window, "_NET_WM_PID", static_cast<long>(getpid()));
+    // A normal window, which compositors are asked to leave alone, as SDL asks for its own.
+    Atom normal = atom(display, "_NET_WM_WINDOW_TYPE_NORMAL");
+    XChangeProperty(display, m_window, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&normal), 1);
+    setCardinal(display, m_window, "_NET_WM_BYPASS_COMPOSITOR", 1);
+    Atom protocols[] = {atom(display, "WM_DELETE_WINDOW"), atom(display, "WM_TAKE_FOCUS"),
+                        atom(display, "_NET_WM_PING")};
+    XSetWMProtocols(display, m_window, protocols, 3);
+    return true;
+}
+
+void EarlyWindow::show(std::span<const uint32_t> picture, uint32_t waitMs) {
+    Display* display = m_display;
+    XMapWindow(display, m_window);
+    XFlush(display);
+    // Drawing counts only once the server shows the window; a window manager maps it when it has
+    // framed it. The events stay queued for SDL.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    XEvent exposed;
+    bool shown = false;
+    while (!(shown = XCheckTypedWindowEvent(display, m_window, Expose, &exposed))) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+    // SDL is told of the exposure too, and draws the window again once it is in charge.
+    if (shown)
+        XPutBackEvent(display, &exposed);
+    XWindowAttributes attributes{};
+    const int ownOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    const bool nativeOrder = ImageByteOrder(display) == ownOrder;
+    if (picture.size() != static_cast<size_t>(m_width) * static_cast<size_t>(m_height) || !nativeOrder ||
+        !XGetWindowAttributes(display, m_window, &attributes) || attributes.visual->red_mask != 0xFF0000 ||
+        attributes.visual->green_mask != 0xFF00 || attributes.visual->blue_mask != 0xFF)
+        return;
+    XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                                 reinterpret_cast<char*>(const_cast<uint32_t*>(picture.data())),
+                                 static_cast<unsigned>(m_width), static_cast<unsigned>(m_height), 32, 0);
+    if (image && image->bits_per_pixel == 32) {
+        GC context = XCreateGC(display, m_window, 0, nullptr);
+        XPutImage(display, m_window, context, image, 0, 0, 0, 0, static_cast<unsigned>(m_width),
+                  static_cast<unsigned>(m_height));
+        XFreeGC(display, context);
+    }
+    if (image) {
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
+    XFlush(display);
+}
+
+unsigned long EarlyWindow::handOver() {
+    handDisplayToSdl(m_display);
+    m_display = nullptr;
+    return m_window;
+}
