@@ -2,8 +2,9 @@
 // The desktop host: one SDL window titled "Zandrop" showing the device screen at the largest whole
 // scale that fits, black around it, drawn in software through the window's own surface; the
 // keyboard, the mouse and game controllers as the handheld's keys and screen; SDL audio for the
-// sounds, opened at the first one. A hang-up, an interrupt, a termination signal and the loss of the
-// X server each end the run as closing the window does.
+// sounds, opened at the first one. On X the window is made and shows the first frame before SDL
+// starts, and is SDL's from then on (early_window.h). A hang-up, an interrupt, a termination signal
+// and the loss of the X server each end the run as closing the window does.
 #include "platform/base/desktop_preferences.h"
 #include "platform/base/host.h"
 #include "platform/host/desktop/early_window.h"
