@@ -59,8 +59,16 @@ EarlyWindow::Area EarlyWindow::usableArea() const {
     Display* display = m_display;
     const Window root = DefaultRootWindow(display);
     Area area{0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+    // Monitors came with RandR 1.5; an older server would answer the request with an error, which
+    // ends the program while SDL's handler is not yet there.
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    const bool monitorsKnown = XRRQueryExtension(display, &eventBase, &errorBase) &&
+                               XRRQueryVersion(display, &major, &minor) && (major > 1 || minor >= 5);
     int count = 0;
-    if (XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count)) {
+    if (XRRMonitorInfo* monitors = monitorsKnown ? XRRGetMonitors(display, root, True, &count) : nullptr) {
         const XRRMonitorInfo* chosen = count > 0 ? &monitors[0] : nullptr;
         for (int i = 0; i < count; ++i) {
             if (monitors[i].primary)
