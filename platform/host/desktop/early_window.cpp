@@ -25,11 +25,29 @@ constexpr long inputMask = FocusChangeMask | EnterWindowMask | LeaveWindowMask |
 // As the desktop entry names the program.
 char programClass[] = "zandrop";
 
-Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+// The names the window's properties use, asked for in one round trip (Xlib keeps them for SDL). The
+// three protocols stand together, as the property lists them.
+enum AtomName {
+    netWmName,
+    utf8String,
+    netWmPid,
+    netWmWindowType,
+    netWmWindowTypeNormal,
+    netWmBypassCompositor,
+    wmProtocols,
+    wmDeleteWindow,
+    wmTakeFocus,
+    netWmPing,
+    atomCount
+};
+const char* atomNames[atomCount] = {"_NET_WM_NAME",     "UTF8_STRING",      "_NET_WM_PID",
+                                    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_BYPASS_COMPOSITOR",
+                                    "WM_PROTOCOLS",     "WM_DELETE_WINDOW", "WM_TAKE_FOCUS",
+                                    "_NET_WM_PING"};
 
-void setCardinal(Display* display, Window window, const char* name, long value) {
-    XChangeProperty(display, window, atom(display, name), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&value), 1);
+void setCardinal(Display* display, Window window, Atom name, long value) {
+    XChangeProperty(display, window, name, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value),
+                    1);
 }
 
 } // namespace
@@ -84,7 +102,7 @@ EarlyWindow::Area EarlyWindow::usableArea() const {
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, root, atom(display, "_NET_WORKAREA"), 0, 4, False, XA_CARDINAL, &type, &format,
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL, &type, &format,
                            &items, &after, &data) == Success &&
         type == XA_CARDINAL && format == 32 && items == 4) {
         const auto* values = reinterpret_cast<const long*>(data);
@@ -152,19 +170,19 @@ bool EarlyWindow::create(const char* title, int32_t width, int32_t height, int32
     XFree(size);
     XFree(hints);
     XFree(names);
+    Atom atoms[atomCount] = {};
+    if (!XInternAtoms(display, const_cast<char**>(atomNames), atomCount, False, atoms))
+        return false;
     XStoreName(display, m_window, title);
-    XChangeProperty(display, m_window, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(title),
-                    static_cast<int>(std::strlen(title)));
-    setCardinal(display, m_window, "_NET_WM_PID", static_cast<long>(getpid()));
+    XChangeProperty(display, m_window, atoms[netWmName], atoms[utf8String], 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
+    setCardinal(display, m_window, atoms[netWmPid], static_cast<long>(getpid()));
     // A normal window, which compositors are asked to leave alone, as SDL asks for its own.
-    Atom normal = atom(display, "_NET_WM_WINDOW_TYPE_NORMAL");
-    XChangeProperty(display, m_window, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&normal), 1);
-    setCardinal(display, m_window, "_NET_WM_BYPASS_COMPOSITOR", 1);
-    Atom protocols[] = {atom(display, "WM_DELETE_WINDOW"), atom(display, "WM_TAKE_FOCUS"),
-                        atom(display, "_NET_WM_PING")};
-    XSetWMProtocols(display, m_window, protocols, 3);
+    XChangeProperty(display, m_window, atoms[netWmWindowType], XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&atoms[netWmWindowTypeNormal]), 1);
+    setCardinal(display, m_window, atoms[netWmBypassCompositor], 1);
+    XChangeProperty(display, m_window, atoms[wmProtocols], XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&atoms[wmDeleteWindow]), 3);
     return true;
 }
 
