@@ -102,8 +102,9 @@ EarlyWindow::Area EarlyWindow::usableArea() const {
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) == Success &&
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
+    if (XGetWindowProperty(display, root, workArea, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
         type == XA_CARDINAL && format == 32 && items == 4) {
         const auto* values = reinterpret_cast<const long*>(data);
         const int32_t left = std::max(area.x, static_cast<int32_t>(values[0]));
