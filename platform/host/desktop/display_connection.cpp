@@ -53,6 +53,23 @@ Window supportingWindow(Display* display, Window window, Atom check) {
 
 int ignoreError(Display*, XErrorEvent*) { return 0; }
 
+// The X connection and window behind an SDL window; false when it is not on X (Wayland, SDL's dummy
+// driver).
+bool onX(SDL_Window* window, Display*& display, Window& xWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info))
+        return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
+        display = info.info.x11.display;
+        xWindow = info.info.x11.window;
+        return true;
+    }
+#endif
+    return false;
+}
+
 } // namespace
 
 // Xlib ends the process when any one connection breaks, each unless told otherwise for itself, and
@@ -75,61 +92,45 @@ extern "C" Display* XOpenDisplay(const char* name) {
 }
 
 int displayConnectionFile(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info))
-        return -1;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem == SDL_SYSWM_X11)
-        return ConnectionNumber(info.info.x11.display);
-#endif
-    return -1;
+    Display* display = nullptr;
+    Window xWindow = None;
+    return onX(window, display, xWindow) ? ConnectionNumber(display) : -1;
 }
 
 bool windowManagerRuns(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info))
+    Display* display = nullptr;
+    Window xWindow = None;
+    if (!onX(window, display, xWindow))
         return true;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem == SDL_SYSWM_X11) {
-        Display* display = info.info.x11.display;
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-        if (check == None)
-            return false;
-        // A window manager that ended leaves the root's note behind, naming a window that is gone
-        // (which X answers with an error) or no longer names itself.
-        XSync(display, False);
-        const auto previous = XSetErrorHandler(ignoreError);
-        const Window named = supportingWindow(display, DefaultRootWindow(display), check);
-        const bool runs = named != None && supportingWindow(display, named, check) == named;
-        XSync(display, False);
-        XSetErrorHandler(previous);
-        return runs;
-    }
-#endif
-    return true;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    // A window manager that ended leaves the root's note behind, naming a window that is gone
+    // (which X answers with an error) or no longer names itself.
+    XSync(display, False);
+    const auto previous = XSetErrorHandler(ignoreError);
+    const Window named = supportingWindow(display, DefaultRootWindow(display), check);
+    const bool runs = named != None && supportingWindow(display, named, check) == named;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return runs;
 }
 
 void handDisplayToSdl(_XDisplay* display) { handedOver = display; }
 
 void letWindowBeResized(SDL_Window* window, int32_t minWidth, int32_t minHeight) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || displayConnectionLost() || !SDL_GetWindowWMInfo(window, &info))
+    Display* display = nullptr;
+    Window xWindow = None;
+    if (displayConnectionLost() || !onX(window, display, xWindow))
         return;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem == SDL_SYSWM_X11) {
-        XSizeHints hints{};
-        long given = 0;
-        XGetWMNormalHints(info.info.x11.display, info.info.x11.window, &hints, &given);
-        hints.flags = (hints.flags & ~PMaxSize) | PMinSize;
-        hints.min_width = minWidth;
-        hints.min_height = minHeight;
-        XSetWMNormalHints(info.info.x11.display, info.info.x11.window, &hints);
-        XFlush(info.info.x11.display);
-    }
-#endif
+    XSizeHints hints{};
+    long given = 0;
+    XGetWMNormalHints(display, xWindow, &hints, &given);
+    hints.flags = (hints.flags & ~PMaxSize) | PMinSize;
+    hints.min_width = minWidth;
+    hints.min_height = minHeight;
+    XSetWMNormalHints(display, xWindow, &hints);
+    XFlush(display);
 }
 
 void wakeOnDisplayConnectionLoss(uint32_t lostEvent) { lostEventType = lostEvent; }

@@ -25,9 +25,11 @@ constexpr long inputMask = FocusChangeMask | EnterWindowMask | LeaveWindowMask |
 // As the desktop entry names the program.
 char programClass[] = "zandrop";
 
-// The names the window's properties use, asked for in one round trip (Xlib keeps them for SDL). The
-// three protocols stand together, as the property lists them.
+// The names of the properties the window and the screen are read and written through, asked for in
+// one round trip (Xlib keeps them for SDL). The three protocols stand together, as the property lists
+// them.
 enum AtomName {
+    netWorkArea,
     netWmName,
     utf8String,
     netWmPid,
@@ -40,9 +42,17 @@ enum AtomName {
     netWmPing,
     atomCount
 };
-const char* atomNames[atomCount] = {"_NET_WM_NAME",     "UTF8_STRING",      "_NET_WM_PID",
-                                    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_BYPASS_COMPOSITOR",
-                                    "WM_PROTOCOLS",     "WM_DELETE_WINDOW", "WM_TAKE_FOCUS",
+static_assert(atomCount == EarlyWindow::propertyNameCount);
+const char* atomNames[atomCount] = {"_NET_WORKAREA",
+                                    "_NET_WM_NAME",
+                                    "UTF8_STRING",
+                                    "_NET_WM_PID",
+                                    "_NET_WM_WINDOW_TYPE",
+                                    "_NET_WM_WINDOW_TYPE_NORMAL",
+                                    "_NET_WM_BYPASS_COMPOSITOR",
+                                    "WM_PROTOCOLS",
+                                    "WM_DELETE_WINDOW",
+                                    "WM_TAKE_FOCUS",
                                     "_NET_WM_PING"};
 
 void setCardinal(Display* display, Window window, Atom name, long value) {
@@ -53,6 +63,9 @@ void setCardinal(Display* display, Window window, Atom name, long value) {
 } // namespace
 
 EarlyWindow::~EarlyWindow() {
+    // Its pixels are lent to it only for the one put.
+    if (m_image)
+        XDestroyImage(m_image);
     if (m_display && !displayConnectionLost())
         XCloseDisplay(m_display);
 }
@@ -68,6 +81,10 @@ bool EarlyWindow::open(std::string& error) {
     if (!m_display) {
         const char* name = std::getenv("DISPLAY");
         error = std::string("cannot open the display ") + (name ? name : "");
+        return false;
+    }
+    if (!XInternAtoms(m_display, const_cast<char**>(atomNames), atomCount, False, m_atoms.data())) {
+        error = "the display names no properties";
         return false;
     }
     return true;
@@ -102,9 +119,8 @@ EarlyWindow::Area EarlyWindow::usableArea() const {
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
-    if (XGetWindowProperty(display, root, workArea, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(display, root, m_atoms[netWorkArea], 0, 4, False, XA_CARDINAL, &type, &format, &items,
+                           &after, &data) == Success &&
         type == XA_CARDINAL && format == 32 && items == 4) {
         const auto* values = reinterpret_cast<const long*>(data);
         const int32_t left = std::max(area.x, static_cast<int32_t>(values[0]));
@@ -119,7 +135,8 @@ EarlyWindow::Area EarlyWindow::usableArea() const {
     return area;
 }
 
-bool EarlyWindow::create(const char* title, int32_t width, int32_t height, int32_t minWidth, int32_t minHeight) {
+bool EarlyWindow::create(const char* title, const Area& within, int32_t width, int32_t height, int32_t minWidth,
+                         int32_t minHeight) {
     Display* display = m_display;
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
@@ -138,9 +155,8 @@ bool EarlyWindow::create(const char* title, int32_t width, int32_t height, int32
     attributes.background_pixel = 0;
     attributes.border_pixel = 0;
     attributes.event_mask = inputMask;
-    const Area area = usableArea();
-    const int x = area.x + (area.width - width) / 2;
-    const int y = area.y + (area.height - height) / 2;
+    const int x = within.x + (within.width - width) / 2;
+    const int y = within.y + (within.height - height) / 2;
     m_window = XCreateWindow(display, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                              depth, InputOutput, visual, valueMask, &attributes);
     if (!m_window)
@@ -171,19 +187,29 @@ bool EarlyWindow::create(const char* title, int32_t width, int32_t height, int32
     XFree(size);
     XFree(hints);
     XFree(names);
-    Atom atoms[atomCount] = {};
-    if (!XInternAtoms(display, const_cast<char**>(atomNames), atomCount, False, atoms))
-        return false;
+    const auto& atoms = m_atoms;
     XStoreName(display, m_window, title);
     XChangeProperty(display, m_window, atoms[netWmName], atoms[utf8String], 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
     setCardinal(display, m_window, atoms[netWmPid], static_cast<long>(getpid()));
     // A normal window, which compositors are asked to leave alone, as SDL asks for its own.
     XChangeProperty(display, m_window, atoms[netWmWindowType], XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&atoms[netWmWindowTypeNormal]), 1);
+                    reinterpret_cast<const unsigned char*>(&atoms[netWmWindowTypeNormal]), 1);
     setCardinal(display, m_window, atoms[netWmBypassCompositor], 1);
     XChangeProperty(display, m_window, atoms[wmProtocols], XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&atoms[wmDeleteWindow]), 3);
+                    reinterpret_cast<const unsigned char*>(&atoms[wmDeleteWindow]), 3);
+    // The first frame is put in words of 0xXXRRGGBB in this machine's order; on a screen that takes
+    // others, SDL draws it once it runs.
+    const int ownOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    if (ImageByteOrder(display) == ownOrder && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+        visual->blue_mask == 0xFF) {
+        m_image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+        if (m_image && m_image->bits_per_pixel != 32) {
+            XDestroyImage(m_image);
+            m_image = nullptr;
+        }
+    }
     return true;
 }
 
@@ -207,25 +233,13 @@ void EarlyWindow::show(std::span<const uint32_t> picture, uint32_t waitMs) {
     // SDL is told of the exposure too, and draws the window again once it is in charge.
     if (shown)
         XPutBackEvent(display, &exposed);
-    XWindowAttributes attributes{};
-    const int ownOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    const bool nativeOrder = ImageByteOrder(display) == ownOrder;
-    if (picture.size() != static_cast<size_t>(m_width) * static_cast<size_t>(m_height) || !nativeOrder ||
-        !XGetWindowAttributes(display, m_window, &attributes) || attributes.visual->red_mask != 0xFF0000 ||
-        attributes.visual->green_mask != 0xFF00 || attributes.visual->blue_mask != 0xFF)
-        return;
-    XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<uint32_t*>(picture.data())),
-                                 static_cast<unsigned>(m_width), static_cast<unsigned>(m_height), 32, 0);
-    if (image && image->bits_per_pixel == 32) {
+    if (m_image && picture.size() == static_cast<size_t>(m_width) * static_cast<size_t>(m_height)) {
+        m_image->data = reinterpret_cast<char*>(const_cast<uint32_t*>(picture.data()));
         GC context = XCreateGC(display, m_window, 0, nullptr);
-        XPutImage(display, m_window, context, image, 0, 0, 0, 0, static_cast<unsigned>(m_width),
+        XPutImage(display, m_window, context, m_image, 0, 0, 0, 0, static_cast<unsigned>(m_width),
                   static_cast<unsigned>(m_height));
         XFreeGC(display, context);
-    }
-    if (image) {
-        image->data = nullptr;
-        XDestroyImage(image);
+        m_image->data = nullptr;
     }
     XFlush(display);
 }

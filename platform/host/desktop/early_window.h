@@ -3,11 +3,13 @@
 // together with the connection it was made on. SDL's start (the input method with the locale's compose
 // table, the session bus, the screens) takes longer than all the rest before the first frame; this
 // way the player sees the game while it runs. Xlib's names stay in the .cpp.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
 struct _XDisplay;
+struct _XImage;
 
 class EarlyWindow {
 public:
@@ -19,6 +21,9 @@ public:
 
     // Whether SDL would show its window on X: DISPLAY is set and no video driver is asked for.
     static bool wanted();
+    // How many property names the window and the screen are read and written through.
+    static constexpr size_t propertyNameCount = 11;
+
     // Opens the display; false, with a one-line reason in `error`, when it cannot be.
     bool open(std::string& error);
     bool isOpen() const { return m_display != nullptr; }
@@ -31,10 +36,11 @@ public:
         int32_t height = 0;
     };
     Area usableArea() const;
-    // Makes the window, unmapped: `width` x `height`, centred in the usable area, no smaller than
-    // `minWidth` x `minHeight` as the window manager lets it be resized, taking the same input and
-    // answering the window manager's requests as a window of SDL's own does.
-    bool create(const char* title, int32_t width, int32_t height, int32_t minWidth, int32_t minHeight);
+    // Makes the window, unmapped: `width` x `height`, centred in `within` (the usable area), no
+    // smaller than `minWidth` x `minHeight` as the window manager lets it be resized, taking the same
+    // input and answering the window manager's requests as a window of SDL's own does.
+    bool create(const char* title, const Area& within, int32_t width, int32_t height, int32_t minWidth,
+                int32_t minHeight);
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
     // Maps the window, waits up to `waitMs` for the server to let it be drawn on, and puts `picture`
@@ -46,7 +52,10 @@ public:
 
 private:
     _XDisplay* m_display = nullptr;
+    std::array<unsigned long, propertyNameCount> m_atoms{};
     unsigned long m_window = 0;
+    // The first frame's picture as the server takes it; null where the screen takes other pixels.
+    _XImage* m_image = nullptr;
     int32_t m_width = 0;
     int32_t m_height = 0;
 };

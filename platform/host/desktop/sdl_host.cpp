@@ -174,8 +174,9 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
     }
     // A size stored on a larger screen, or one nobody could use, is held to what this one can show.
     SDL_Rect usable{};
+    EarlyWindow::Area area;
     if (m_early.isOpen()) {
-        const EarlyWindow::Area area = m_early.usableArea();
+        area = m_early.usableArea();
         usable = {area.x, area.y, area.width, area.height};
     }
     const bool bounded =
@@ -195,7 +196,7 @@ bool SdlHost::open(const DesktopPreferences& preferences, const WindowIcon& icon
     m_iconWidth = icon.width;
     m_iconHeight = icon.height;
     if (m_early.isOpen()) {
-        if (m_early.create("Zandrop", width, height, screenWidth, screenHeight))
+        if (m_early.create("Zandrop", area, width, height, screenWidth, screenHeight))
             return true;
         error = "cannot open a window on the display " + displayName();
         return false;
@@ -244,7 +245,6 @@ bool SdlHost::startSdlOnEarlyWindow() {
         m_startFailed = true;
         return false;
     }
-    m_windowFromElsewhere = true;
     finishOpening();
     return true;
 }
@@ -466,7 +466,8 @@ void SdlHost::setFullScreen(bool full) {
     } else if (!m_coveringScreen) {
         SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
-    if (m_windowFromElsewhere)
+    // SDL thinks a window it did not make cannot be resized, and pins it to its size at each of these.
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FOREIGN)
         letWindowBeResized(m_window, screenWidth, screenHeight);
 }
 

@@ -124,8 +124,6 @@ private:
     } m_session;
     EarlyWindow m_early;
     bool m_startFailed = false;
-    // SDL thinks a window it did not make cannot be resized, and pins it to its size at times.
-    bool m_windowFromElsewhere = false;
     std::vector<uint32_t> m_icon;
     int32_t m_iconWidth = 0;
     int32_t m_iconHeight = 0;
