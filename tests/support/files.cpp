@@ -1,19 +1,23 @@
 #include "tests/support/files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
-#include <unistd.h>
 
+// A random name, taken only where nothing is yet: under Node every process has the same pid, and test
+// programs run side by side would share and empty each other's folders.
 std::filesystem::path freshFolder(std::string_view prefix) {
-    static std::atomic<int> counter{0};
-    auto path = std::filesystem::temp_directory_path() /
-                (std::string(prefix) + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
+    std::random_device random;
+    for (;;) {
+        const auto path = std::filesystem::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(path, error))
+            return path;
+        if (error)
+            std::abort();
+    }
 }
 
 std::string readText(const std::filesystem::path& file) {
