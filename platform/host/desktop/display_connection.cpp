@@ -18,6 +18,7 @@ constexpr unsigned endAfterSeconds = 5;
 
 bool lost = false;
 Display* handedOver = nullptr;
+thread_local bool puttingFrame = false;
 uint32_t lostEventType = static_cast<uint32_t>(-1);
 
 // Xlib's handlers run in the thread whose call found the connection broken, the program's own.
@@ -90,6 +91,22 @@ extern "C" Display* XOpenDisplay(const char* name) {
     }
     return display;
 }
+
+// SDL ends each frame it puts on the window with XSync, so that its picture may change at once. The
+// round trip wakes program and server a second time for every frame, a third or more of what a small
+// frame costs the two of them. The host's picture changes only as the next frame is drawn, and that
+// frame's put covers all it changed: a put the server carries out late shows that frame a moment early.
+extern "C" int XSync(Display* display, Bool discard) {
+    using Sync = int (*)(Display*, Bool);
+    static const auto sync = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "XSync"));
+    if (puttingFrame)
+        return XFlush(display);
+    return sync ? sync(display, discard) : 0;
+}
+
+FramePut::FramePut() { puttingFrame = true; }
+
+FramePut::~FramePut() { puttingFrame = false; }
 
 int displayConnectionFile(SDL_Window* window) {
     Display* display = nullptr;

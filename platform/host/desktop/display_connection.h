@@ -20,6 +20,14 @@ void handDisplayToSdl(_XDisplay* display);
 // Lets the window manager resize the window down to `minWidth` x `minHeight` and up to any size: SDL
 // pins a window it did not make to its size whenever it leaves full screen or is resized.
 void letWindowBeResized(SDL_Window* window, int32_t minWidth, int32_t minHeight);
+// While one lives, the frame SDL puts on the window is sent without waiting for the server to take it.
+class FramePut {
+public:
+    FramePut();
+    ~FramePut();
+    FramePut(const FramePut&) = delete;
+    FramePut& operator=(const FramePut&) = delete;
+};
 // The SDL event type that a lost connection sends.
 void wakeOnDisplayConnectionLoss(uint32_t lostEvent);
 // Once true, nothing may reach X any more: SDL would wait for ever for answers that cannot come.

@@ -554,7 +554,7 @@ void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed
 void SdlHost::present(const Rect& changed, bool sent) {
     if (!m_windowShown)
         return;
-    // Drawing on the window reads the X server's answer, and with it whatever else the server sent.
+    // Sending the frame may read what the server sent meanwhile.
     m_connectionMayHoldEvents = true;
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
@@ -591,10 +591,13 @@ void SdlHost::present(const Rect& changed, bool sent) {
         SDL_Rect from{area.left, area.top, area.width(), area.height()};
         SDL_BlitScaled(m_frameSurface, &from, surface, &to);
     }
-    if (sent && m_clearBorders)
-        SDL_UpdateWindowSurface(m_window);
-    else if (sent)
-        SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
+    if (sent) {
+        const FramePut put;
+        if (m_clearBorders)
+            SDL_UpdateWindowSurface(m_window);
+        else
+            SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
+    }
     m_clearBorders = false;
 }
 
