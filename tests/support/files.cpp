@@ -11,7 +11,8 @@
 std::filesystem::path freshFolder(std::string_view prefix) {
     std::random_device random;
     for (;;) {
-        const auto path = std::filesystem::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(random()));
+        const auto path =
+            std::filesystem::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(random()));
         std::error_code error;
         if (std::filesystem::create_directory(path, error))
             return path;
