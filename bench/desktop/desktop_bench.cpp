@@ -4,8 +4,8 @@
 //   window that each show one picture, as this user and, when that is root, as an ordinary user too,
 //   each with a session bus as a desktop session has;
 // - the CPU of the program (its process clock: threads that ended count) and of the X server, and the
-//   program's wakes, over 10 s of the idle title, of a level-1 and a level-20 game given a move a
-//   second, and over the game-over animation; peak memory and threads;
+//   program's wakes, over 10 s of the idle title, of level-1 and level-20 games given a move a
+//   second (three of each, in turns), and over the game-over animation; peak memory and threads;
 // - the whole-multiple scaler against a memcpy of what it writes;
 // - the desktop host waiting idle with a game controller plugged in.
 //   zandrop_desktop_bench PROGRAM MINIMAL_SDL2_PROGRAM BARE_XLIB_PROGRAM
@@ -45,6 +45,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double measuredSeconds = 10;
+constexpr int gameRounds = 3;
 constexpr double ticksPerSecond = 1000.0 / 33;
 constexpr const char* zandropTitle = "Zandrop";
 constexpr const char* referenceTitle = "Reference";
@@ -132,6 +133,25 @@ CpuUse measureCpu(pid_t program, pid_t server, const std::function<void()>& duri
     use.wakesPerSecond = static_cast<double>(contextSwitches(program) - switchesBefore) / wall;
     use.seconds = wall;
     return use;
+}
+
+// Each figure the median of the rounds'.
+CpuUse medianOf(const std::vector<CpuUse>& uses) {
+    const auto median = [&](double CpuUse::*field) {
+        std::vector<double> values;
+        for (const CpuUse& use : uses)
+            values.push_back(use.*field);
+        return spreadOf(values).median;
+    };
+    return {median(&CpuUse::programPercent), median(&CpuUse::serverPercent), median(&CpuUse::wakesPerSecond),
+            median(&CpuUse::seconds)};
+}
+
+std::vector<double> togetherOf(const std::vector<CpuUse>& uses) {
+    std::vector<double> values;
+    for (const CpuUse& use : uses)
+        values.push_back(use.together());
+    return values;
 }
 
 void printCpu(const char* what, const CpuUse& use) {
@@ -448,26 +468,41 @@ void measureRunningProgram(Display* display, Player& self, const char* program, 
                 verdict(title.wakesPerSecond < 0.05 && title.together() <= idleGoalPercent));
     int64_t threads = statusField(pid, "Threads:");
 
-    // A level-1 game from the title: Easy framed, then Return.
-    pressKeys(display, window, {"Down", "Return"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const CpuUse level1 = measureCpu(pid, server, [&] { playForAWhile(display, window); });
-    printCpu("a level-1 game, a move a second:", level1);
-    std::printf("  %.1f us of CPU per tick, goal <= %.0f: %s; together goal <= %.2f %%: %s\n",
-                level1.microsecondsPerTick(), tickGoalMicroseconds,
-                verdict(level1.microsecondsPerTick() <= tickGoalMicroseconds), gamePercentGoal,
-                verdict(level1.together() <= gamePercentGoal));
-    threads = std::max(threads, statusField(pid, "Threads:"));
-
-    // Level 20 from the menu: Game, New Game, Level, 20.
-    pressKeys(display, window, {"F1", "Right", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Return"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const CpuUse level20 = measureCpu(pid, server, [&] { playForAWhile(display, window); });
-    printCpu("a level-20 game, a move a second:", level20);
-    const double ratio = level20.together() / level1.together();
-    std::printf("  %.1f us of CPU per tick; %.2f times level 1 together, goal <= %.2f: %s\n",
-                level20.microsecondsPerTick(), ratio, level20Goal, verdict(ratio <= level20Goal));
-    threads = std::max(threads, statusField(pid, "Threads:"));
+    // Level 1 and level 20 in turns, each a new game, so that the machine's swings over the minute fall
+    // on both alike; the ratio is taken round by round. The first level-1 game is the title's Easy.
+    std::vector<CpuUse> level1;
+    std::vector<CpuUse> level20;
+    std::vector<double> ratios;
+    for (int round = 0; round < gameRounds; ++round) {
+        if (round == 0)
+            pressKeys(display, window, {"Down", "Return"});
+        else
+            pressKeys(display, window, {"F1", "Right", "Down", "Down", "Down", "Right", "Return"});
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        level1.push_back(measureCpu(pid, server, [&] { playForAWhile(display, window); }));
+        // Game, New Game, Level, 20.
+        pressKeys(display, window,
+                  {"F1", "Right", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Return"});
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        level20.push_back(measureCpu(pid, server, [&] { playForAWhile(display, window); }));
+        ratios.push_back(level20.back().together() / level1.back().together());
+        threads = std::max(threads, statusField(pid, "Threads:"));
+    }
+    const CpuUse one = medianOf(level1);
+    const Spread oneTogether = spreadOf(togetherOf(level1));
+    printCpu("a level-1 game, a move a second:", one);
+    std::printf("  %.1f us of CPU per tick, goal <= %.0f: %s; together %.3f to %.3f %% over the rounds, "
+                "goal <= %.2f %%: %s\n",
+                one.microsecondsPerTick(), tickGoalMicroseconds,
+                verdict(one.microsecondsPerTick() <= tickGoalMicroseconds), oneTogether.low, oneTogether.high,
+                gamePercentGoal, verdict(one.together() <= gamePercentGoal));
+    const CpuUse twenty = medianOf(level20);
+    const Spread ratio = spreadOf(ratios);
+    printCpu("a level-20 game, a move a second:", twenty);
+    std::printf("  %.1f us of CPU per tick; %.2f times level 1 together (%.2f to %.2f round by round), "
+                "goal <= %.2f: %s\n",
+                twenty.microsecondsPerTick(), ratio.median, ratio.low, ratio.high, level20Goal,
+                verdict(ratio.median <= level20Goal));
 
     measureGameOver(display, window, pid, server);
     std::printf("%-38s %5.1f MB\n", "peak memory (VmHWM):", static_cast<double>(statusField(pid, "VmHWM:")) / 1024);
