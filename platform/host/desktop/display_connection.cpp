@@ -93,7 +93,7 @@ extern "C" Display* XOpenDisplay(const char* name) {
 }
 
 // SDL ends each frame it puts on the window with XSync, so that its picture may change at once. The
-// round trip wakes program and server a second time for every frame, a third or more of what a small
+// round trip wakes program and server a second time for every frame, as much as a third of what a small
 // frame costs the two of them. The host's picture changes only as the next frame is drawn, and that
 // frame's put covers all it changed: a put the server carries out late shows that frame a moment early.
 extern "C" int XSync(Display* display, Bool discard) {
