@@ -12,7 +12,7 @@ TEST(WholeScaler, EachPixelBecomesAScaleSquareAndNothingAroundTheBlockIsWritten)
     struct Case {
         int32_t width, height, scale;
     };
-    const Case cases[] = {{1, 1, 1}, {5, 3, 1}, {1, 1, 2}, {7, 4, 2}, {3, 5, 3}, {176, 2, 3},
+    const Case cases[] = {{1, 1, 1}, {5, 3, 1}, {1, 1, 2}, {7, 4, 2}, {3, 5, 3}, {7, 2, 3}, {176, 2, 3},
                           {9, 2, 4}, {4, 3, 5}, {2, 2, 7}};
     constexpr int32_t margin = 2;
     constexpr uint32_t untouched = 0x12345678;

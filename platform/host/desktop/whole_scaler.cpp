@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -14,6 +17,21 @@ void widen(const uint32_t* from, int32_t width, uint32_t* to) {
     }
 }
 
+// The compiler leaves this one at two stores a pixel; three shuffles make four pixels twelve in three.
+void widen3(const uint32_t* from, int32_t width, uint32_t* to) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= width; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        __m128i* twelve = reinterpret_cast<__m128i*>(to + static_cast<ptrdiff_t>(x) * 3);
+        _mm_storeu_si128(twelve, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));
+        _mm_storeu_si128(twelve + 1, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));
+        _mm_storeu_si128(twelve + 2, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));
+    }
+#endif
+    widen<3>(from + x, width - x, to + static_cast<ptrdiff_t>(x) * 3);
+}
+
 void widenBy(const uint32_t* from, int32_t width, int32_t scale, uint32_t* to) {
     switch (scale) {
     case 1:
@@ -23,7 +41,7 @@ void widenBy(const uint32_t* from, int32_t width, int32_t scale, uint32_t* to) {
         widen<2>(from, width, to);
         break;
     case 3:
-        widen<3>(from, width, to);
+        widen3(from, width, to);
         break;
     case 4:
         widen<4>(from, width, to);
