@@ -1,5 +1,6 @@
 #include "platform/host/desktop/sdl_host.h"
 
+#include "platform/host/desktop/changed_bands.h"
 #include "platform/host/desktop/display_connection.h"
 #include "platform/host/desktop/sdl_keys.h"
 #include "platform/host/desktop/sdl_user_event.h"
@@ -9,6 +10,7 @@
 #include <spawn.h>
 #include <unistd.h>
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -521,11 +523,8 @@ SdlHost::Layout SdlHost::layoutFor(int32_t width, int32_t height) {
 void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed) {
     if (pixels.size() != m_frame.size() || displayConnectionLost())
         return;
-    Rect area = changed.intersected({0, 0, screenWidth, screenHeight});
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        const size_t row = static_cast<size_t>(y) * screenWidth;
-        std::copy(pixels.begin() + row + area.left, pixels.begin() + row + area.right, m_frame.begin() + row + area.left);
-    }
+    const ChangedBands bands =
+        copyChangedBands(pixels, m_frame, screenWidth, changed.intersected({0, 0, screenWidth, screenHeight}));
     if (!m_windowShown && m_early.isOpen()) {
         showOnEarlyWindow();
         m_windowShown = true;
@@ -533,7 +532,7 @@ void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed
             return;
         // The window shows the frame already; SDL's picture of it is made whole without sending it.
         m_clearBorders = true;
-        present(area, notSent);
+        present({}, notSent);
         if (m_sizeHeld)
             rememberWindowSize();
         return;
@@ -548,10 +547,10 @@ void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed
         if (m_sizeHeld)
             rememberWindowSize();
     }
-    present(area);
+    present(bands.view());
 }
 
-void SdlHost::present(const Rect& changed, bool sent) {
+void SdlHost::present(std::span<const Rect> areas, bool sent) {
     if (!m_windowShown)
         return;
     // Sending the frame may read what the server sent meanwhile.
@@ -559,44 +558,50 @@ void SdlHost::present(const Rect& changed, bool sent) {
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;
-    Rect area = changed;
+    const Rect whole{0, 0, screenWidth, screenHeight};
     if (m_clearBorders) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        area = {0, 0, screenWidth, screenHeight};
+        areas = {&whole, 1};
     }
-    if (area.isEmpty())
+    if (areas.empty())
         return;
     const Layout l = layout();
-    SDL_Rect to{l.left + area.left * l.scale, l.top + area.top * l.scale, area.width() * l.scale,
-                area.height() * l.scale};
     // In the window's own layout (0xXXRRGGBB) and inside it, the frame's pixels are its pixels.
     const bool plain = (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
                         surface->format->format == SDL_PIXELFORMAT_ARGB8888) &&
                        !SDL_MUSTLOCK(surface) && l.left >= 0 && l.top >= 0 &&
                        l.left + screenWidth * l.scale <= surface->w && l.top + screenHeight * l.scale <= surface->h;
-    if (plain) {
-        const int32_t pitch = surface->pitch / static_cast<int32_t>(sizeof(uint32_t));
-        scaleUp(&m_frame[static_cast<size_t>(area.top) * screenWidth + static_cast<size_t>(area.left)], screenWidth,
-                area.width(), area.height(), l.scale,
-                static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(to.y) * pitch + to.x, pitch);
-    } else {
-        if (!m_frameSurface) {
-            m_frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(m_frame.data(), screenWidth, screenHeight, 32,
-                                                                screenWidth * static_cast<int>(sizeof(Pixel)),
-                                                                SDL_PIXELFORMAT_ARGB8888);
-            if (!m_frameSurface)
-                return;
-            SDL_SetSurfaceBlendMode(m_frameSurface, SDL_BLENDMODE_NONE);
+    if (!plain && !m_frameSurface) {
+        m_frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(m_frame.data(), screenWidth, screenHeight, 32,
+                                                            screenWidth * static_cast<int>(sizeof(Pixel)),
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (!m_frameSurface)
+            return;
+        SDL_SetSurfaceBlendMode(m_frameSurface, SDL_BLENDMODE_NONE);
+    }
+    std::array<SDL_Rect, ChangedBands::capacity> rects{};
+    const size_t count = std::min(areas.size(), rects.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Rect& area = areas[i];
+        SDL_Rect& to = rects[i];
+        to = {l.left + area.left * l.scale, l.top + area.top * l.scale, area.width() * l.scale,
+              area.height() * l.scale};
+        if (plain) {
+            const int32_t pitch = surface->pitch / static_cast<int32_t>(sizeof(uint32_t));
+            scaleUp(&m_frame[static_cast<size_t>(area.top) * screenWidth + static_cast<size_t>(area.left)],
+                    screenWidth, area.width(), area.height(), l.scale,
+                    static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(to.y) * pitch + to.x, pitch);
+        } else {
+            SDL_Rect from{area.left, area.top, area.width(), area.height()};
+            SDL_BlitScaled(m_frameSurface, &from, surface, &to);
         }
-        SDL_Rect from{area.left, area.top, area.width(), area.height()};
-        SDL_BlitScaled(m_frameSurface, &from, surface, &to);
     }
     if (sent) {
         const FramePut put;
         if (m_clearBorders)
             SDL_UpdateWindowSurface(m_window);
         else
-            SDL_UpdateWindowSurfaceRects(m_window, &to, 1);
+            SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(count));
     }
     m_clearBorders = false;
 }

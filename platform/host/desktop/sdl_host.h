@@ -114,8 +114,9 @@ private:
     Layout layout() const;
     static Layout layoutFor(int32_t width, int32_t height);
     static constexpr bool notSent = false;
-    // Draws what changed on the window's surface and, unless told `notSent`, on the window.
-    void present(const Rect& changed, bool sent = true);
+    // Scales `areas` of the frame up onto the window's surface and, unless told `notSent`, sends them to
+    // the window; the whole frame after a change of size or of full screen.
+    void present(std::span<const Rect> areas, bool sent = true);
 
     // Declared first so that SDL shuts down after everything below has let go of it; not once the
     // display is gone, when its windows would wait for ever to be unmapped.
