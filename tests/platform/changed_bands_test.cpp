@@ -35,9 +35,10 @@ TEST(ChangedBands, CoverWhatDiffersAndKeepCloseToIt) {
         {"nothing differs", {}, {0, 0, pitch, rows}, {}},
         {"one pixel", {{7, 9, 8, 10}}, {0, 0, pitch, rows}, {{7, 9, 8, 10}}},
         {"a block", {{3, 4, 9, 8}}, {0, 0, pitch, rows}, {{3, 4, 9, 8}}},
-        {"two blocks far apart", {{0, 0, 30, 2}, {5, 20, 35, 22}}, {0, 0, pitch, rows}, {{0, 0, 30, 2}, {5, 20, 35, 22}}},
+        {"two blocks far apart", {{0, 0, 30, 2}, {5, 20, 35, 22}}, {0, 0, pitch, rows},
+         {{0, 0, 30, 2}, {5, 20, 35, 22}}},
         {"two blocks a row apart join", {{0, 0, 30, 2}, {5, 3, 35, 5}}, {0, 0, pitch, rows}, {{0, 0, 35, 5}}},
-        {"a row wide but shifted by much starts a band", {{0, 0, 8, 10}, {30, 10, 38, 20}}, {0, 0, pitch, rows},
+        {"a block far to one side starts a band", {{0, 0, 8, 10}, {30, 10, 38, 20}}, {0, 0, pitch, rows},
          {{0, 0, 8, 10}, {30, 10, 38, 20}}},
         {"outside the area is not looked at", {{0, 0, 5, 5}, {20, 20, 25, 25}}, {10, 10, 30, 30}, {{20, 20, 25, 25}}},
     };
@@ -56,7 +57,8 @@ TEST(ChangedBands, CoverWhatDiffersAndKeepCloseToIt) {
         for (int32_t y = 0; y < rows; ++y)
             for (int32_t x = 0; x < pitch; ++x) {
                 const bool inArea = c.area.contains({x, y});
-                EXPECT_EQ(p.shown[y * pitch + x], inArea ? p.frame[y * pitch + x] : 1) << c.what << " at " << x << "," << y;
+                EXPECT_EQ(p.shown[y * pitch + x], inArea ? p.frame[y * pitch + x] : 1)
+                    << c.what << " at " << x << "," << y;
             }
     }
 }
