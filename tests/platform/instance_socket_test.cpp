@@ -220,6 +220,10 @@ TEST_F(InstanceSocketTest, AFirstProgramThatDoesNotAnswerIsNamedAndNotJoined) {
     ASSERT_EQ(read(ready[0], &listening, 1), 1);
     ASSERT_EQ(listening, 1);
     kill(first, SIGSTOP);
+    // The stop takes hold as the child's threads next run: until then its listener may still answer.
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(status));
     for (int start = 0; start < 3; ++start) {
         InstanceSocket later;
         EXPECT_EQ(later.claim(name), Claim::HeldByAnother);
