@@ -157,6 +157,11 @@ PY
 
     # Stopped, the first is named and not joined: each later start gives up after a second.
     kill -STOP $pid
+    # The stop takes hold as the program's threads next run: until all have, one may still answer.
+    for _ in $(seq 200); do
+        sed 's/.*) //' /proc/$pid/task/*/stat | cut -c1 | grep -qv T || break
+        sleep 0.01
+    done
     for later in 1 2; do
         said=$(timeout 10 "$program" 2>&1)
         expect "start $later over a stopped first" "code 0" "code $?"
