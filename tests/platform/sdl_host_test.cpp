@@ -454,8 +454,6 @@ TEST(SdlHost, WithoutADisplayOpenFailsWithAReasonThatNamesIt) {
     }
 }
 
-// Beside SDL's start the program's threads would make libX11's reading of the compose table as text
-// slower; where it reads a compiled copy they run beside it.
 int forksMade = 0;
 
 TEST(SdlHost, WithoutASessionBusItsStartForksNothing) {

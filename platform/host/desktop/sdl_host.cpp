@@ -579,6 +579,7 @@ void SdlHost::present(std::span<const Rect> areas, bool sent) {
             return;
         SDL_SetSurfaceBlendMode(m_frameSurface, SDL_BLENDMODE_NONE);
     }
+    const int32_t pitch = surface->pitch / static_cast<int32_t>(sizeof(uint32_t));
     std::array<SDL_Rect, ChangedBands::capacity> rects{};
     const size_t count = std::min(areas.size(), rects.size());
     for (size_t i = 0; i < count; ++i) {
@@ -587,7 +588,6 @@ void SdlHost::present(std::span<const Rect> areas, bool sent) {
         to = {l.left + area.left * l.scale, l.top + area.top * l.scale, area.width() * l.scale,
               area.height() * l.scale};
         if (plain) {
-            const int32_t pitch = surface->pitch / static_cast<int32_t>(sizeof(uint32_t));
             scaleUp(&m_frame[static_cast<size_t>(area.top) * screenWidth + static_cast<size_t>(area.left)],
                     screenWidth, area.width(), area.height(), l.scale,
                     static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(to.y) * pitch + to.x, pitch);
