@@ -298,7 +298,7 @@ bool SdlHost::waitEvent(int32_t timeoutMs, InputEvent& event) {
         if (m_sizeSettling)
             wait = shorterWait(wait, std::max(0, static_cast<int32_t>(m_sizeSettlesAt - now)));
         // No sound device runs once the last sound is out: at once in a program with nothing to do,
-        // after a quiet while in one that ticks (SDL's paused device goes on waking 100 times a second).
+        // after a short quiet in one that ticks (SDL's paused device goes on waking once a buffer).
         if (m_audio.isOpen()) {
             const int32_t sounding = m_audio.soundingFor();
             if (sounding > 0)

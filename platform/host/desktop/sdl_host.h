@@ -33,8 +33,10 @@ public:
     // manager each one blocks until X gives up waiting.
     static constexpr uint32_t fullScreenSwitchMs = 250;
     // The sound device is let go of once no sound has played for this long: a device kept open wakes its
-    // thread a hundred times a second, paused or not, which costs a running game more than its ticks.
-    static constexpr int32_t quietBeforeClosingMs = 300;
+    // thread once a buffer, paused or not, which costs a running game more than its ticks. Opening it
+    // again costs about what seven of those wakes do, so a lone sound (a piece landing) closes it soon
+    // and only sounds in quick succession (a landing and the pop of the row it filled) share one opening.
+    static constexpr int32_t quietBeforeClosingMs = 100;
     // A window size counts as the player's once it has stayed the same for this long.
     static constexpr uint32_t sizeSettlesMs = 500;
     // The first frame waits this long at most for a window manager to show the window.
