@@ -19,6 +19,7 @@ constexpr unsigned endAfterSeconds = 5;
 bool lost = false;
 Display* handedOver = nullptr;
 thread_local bool puttingFrame = false;
+thread_local Display* flushedForFrame = nullptr;
 uint32_t lostEventType = static_cast<uint32_t>(-1);
 
 // Xlib's handlers run in the thread whose call found the connection broken, the program's own.
@@ -99,14 +100,22 @@ extern "C" Display* XOpenDisplay(const char* name) {
 extern "C" int XSync(Display* display, Bool discard) {
     using Sync = int (*)(Display*, Bool);
     static const auto sync = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "XSync"));
-    if (puttingFrame)
+    if (puttingFrame) {
+        flushedForFrame = display;
         return XFlush(display);
+    }
     return sync ? sync(display, discard) : 0;
 }
 
-FramePut::FramePut() { puttingFrame = true; }
+FramePut::FramePut() {
+    puttingFrame = true;
+    flushedForFrame = nullptr;
+}
 
 FramePut::~FramePut() { puttingFrame = false; }
+
+// Xlib's flush ends by taking in all the connection holds, so what it read is in Xlib's queue by now.
+bool FramePut::leftEventsQueued() const { return !flushedForFrame || lost || XQLength(flushedForFrame) > 0; }
 
 int displayConnectionFile(SDL_Window* window) {
     Display* display = nullptr;

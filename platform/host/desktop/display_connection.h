@@ -27,6 +27,9 @@ public:
     ~FramePut();
     FramePut(const FramePut&) = delete;
     FramePut& operator=(const FramePut&) = delete;
+    // Whether sending read events into Xlib's queue, where sleeping on the connection does not see
+    // them; true too when nothing was sent, since then nothing is known.
+    bool leftEventsQueued() const;
 };
 // The SDL event type that a lost connection sends.
 void wakeOnDisplayConnectionLoss(uint32_t lostEvent);

@@ -553,6 +553,7 @@ void SdlHost::showFramebuffer(std::span<const Pixel> pixels, const Rect& changed
 void SdlHost::present(std::span<const Rect> areas, bool sent) {
     if (!m_windowShown)
         return;
+    const bool mayHoldEvents = m_connectionMayHoldEvents;
     // Sending the frame may read what the server sent meanwhile.
     m_connectionMayHoldEvents = true;
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
@@ -602,6 +603,8 @@ void SdlHost::present(std::span<const Rect> areas, bool sent) {
             SDL_UpdateWindowSurface(m_window);
         else
             SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(count));
+        // SDL's look at the display costs a frame more than drawing it: taken only when it may find something.
+        m_connectionMayHoldEvents = mayHoldEvents || put.leftEventsQueued();
     }
     m_clearBorders = false;
 }
