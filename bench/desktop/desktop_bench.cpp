@@ -5,7 +5,7 @@
 //   each with a session bus as a desktop session has;
 // - the CPU of the program (its process clock: threads that ended count) and of the X server, and the
 //   program's wakes, over 10 s of the idle title, of level-1 and level-20 games given a move a
-//   second (three of each, in turns), and over the game-over animation; peak memory and threads;
+//   second (five of each, in turns), and over the game-over animation; peak memory and threads;
 // - the whole-multiple scaler against a memcpy of what it writes;
 // - the desktop host waiting idle with a game controller plugged in.
 //   zandrop_desktop_bench PROGRAM MINIMAL_SDL2_PROGRAM BARE_XLIB_PROGRAM
@@ -45,8 +45,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double measuredSeconds = 10;
-constexpr int gameRounds = 3;
-constexpr double ticksPerSecond = 1000.0 / 33;
+constexpr int gameRounds = 5;
+constexpr int tickMilliseconds = 33;
+constexpr double ticksPerSecond = 1000.0 / tickMilliseconds;
 constexpr const char* zandropTitle = "Zandrop";
 constexpr const char* referenceTitle = "Reference";
 
@@ -448,6 +449,32 @@ void measureGameOver(Display* display, Window window, pid_t program, pid_t serve
     std::printf("  goal: together <= %.2f %%: %s\n", gameOverPercentGoal, verdict(use.together() <= gameOverPercentGoal));
 }
 
+// What waking from the game's timer costs a program that does nothing else, on the bench's own thread:
+// the floor of a tick, which on this kind of machine moves with the load of the hour.
+class BareTimerWakes {
+public:
+    void sleepFor(double seconds) {
+        const int wakes = static_cast<int>(seconds * ticksPerSecond);
+        const int64_t before = threadNanoseconds();
+        for (int wake = 0; wake < wakes; ++wake)
+            poll(nullptr, 0, tickMilliseconds);
+        m_nanoseconds += threadNanoseconds() - before;
+        m_wakes += wakes;
+    }
+    double microsecondsPerWake() const {
+        return m_wakes ? static_cast<double>(m_nanoseconds) / static_cast<double>(m_wakes) / 1000 : 0;
+    }
+
+private:
+    static int64_t threadNanoseconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+    }
+    int64_t m_nanoseconds = 0;
+    int64_t m_wakes = 0;
+};
+
 // The running program from its title through a level-1 and a level-20 game to the game-over animation.
 void measureRunningProgram(Display* display, Player& self, const char* program, pid_t server) {
     const auto exec = Clock::now();
@@ -473,17 +500,19 @@ void measureRunningProgram(Display* display, Player& self, const char* program, 
     std::vector<CpuUse> level1;
     std::vector<CpuUse> level20;
     std::vector<double> ratios;
+    // Taken while each game settles, so that its figure shares the games' minutes.
+    BareTimerWakes bare;
     for (int round = 0; round < gameRounds; ++round) {
         if (round == 0)
             pressKeys(display, window, {"Down", "Return"});
         else
             pressKeys(display, window, {"F1", "Right", "Down", "Down", "Down", "Right", "Return"});
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        bare.sleepFor(1);
         level1.push_back(measureCpu(pid, server, [&] { playForAWhile(display, window); }));
         // Game, New Game, Level, 20.
         pressKeys(display, window,
                   {"F1", "Right", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Return"});
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        bare.sleepFor(1);
         level20.push_back(measureCpu(pid, server, [&] { playForAWhile(display, window); }));
         ratios.push_back(level20.back().together() / level1.back().together());
         threads = std::max(threads, statusField(pid, "Threads:"));
@@ -496,6 +525,8 @@ void measureRunningProgram(Display* display, Player& self, const char* program, 
                 one.microsecondsPerTick(), tickGoalMicroseconds,
                 verdict(one.microsecondsPerTick() <= tickGoalMicroseconds), oneTogether.low, oneTogether.high,
                 gamePercentGoal, verdict(one.together() <= gamePercentGoal));
+    std::printf("  a bare program asleep on the same timer: %.1f us of CPU a wake (the floor of a tick)\n",
+                bare.microsecondsPerWake());
     const CpuUse twenty = medianOf(level20);
     const Spread ratio = spreadOf(ratios);
     printCpu("a level-20 game, a move a second:", twenty);
