@@ -2,6 +2,7 @@
 #include "platform/base/wave.h"
 #include "platform/host/desktop/sdl_audio.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,28 @@ TEST_F(SdlAudioTest, PlaysAndWaitsOnTheDummyDevice) {
     for (int i = 0; i < 20; ++i)
         audio.play(findResource("sndLose", "WAVE"), false);
     audio.play(findResource("sndDrop", "WAVE"), true);
+}
+
+// The host sleeps as long as the sound says it has left, then asks again: the answer has to hold
+// between the device's fills, or each sound costs a wake every millisecond until the next one. The
+// sounds start at different points of the device's period, since how long a wrong answer lasts
+// depends on that.
+TEST_F(SdlAudioTest, ASleepAsLongAsTheSoundHasLeftFindsItOverWithinAFewWakes) {
+    SdlAudio audio;
+    if (!audio.open())
+        GTEST_SKIP() << "no dummy sound device";
+    constexpr int32_t sounds = 8;
+    int32_t wakes = 0;
+    for (int32_t sound = 0; sound < sounds; ++sound) {
+        SDL_Delay(static_cast<uint32_t>(sound * 3));
+        audio.play(findResource("sndBounce", "WAVE"), false);
+        for (int32_t left = audio.soundingFor(); left > 0 && wakes < 1000; left = audio.soundingFor()) {
+            SDL_Delay(static_cast<uint32_t>(left));
+            ++wakes;
+        }
+        EXPECT_EQ(audio.soundingFor(), 0);
+    }
+    EXPECT_LE(wakes, sounds * 3);
 }
 
 TEST_F(SdlAudioTest, MutedAndDamagedPlaysReturnAtOnce) {

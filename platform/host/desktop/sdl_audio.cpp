@@ -13,6 +13,8 @@ constexpr int32_t preferredRate = 48000;
 constexpr uint16_t preferredBufferFrames = 1024;
 constexpr uint64_t waitMarginMs = 1000;
 constexpr size_t flushPaddingFrames = 2048;
+// A device late with its fill is looked at again this much later, rather than at once.
+constexpr int32_t lateFillWaitMs = 4;
 
 } // namespace
 
@@ -85,14 +87,24 @@ int32_t SdlAudio::soundingFor() const {
     if (!m_device)
         return 0;
     SDL_LockAudioDevice(m_device);
-    size_t left = 0;
+    // A cue's position moves a buffer at each fill, so it ends at a fill: the one that takes it past
+    // its end and a buffer more.
+    size_t fills = 0;
     for (const Cue& cue : m_cues) {
-        if (cue.clip)
-            left = std::max(left, cue.clip->samples.size() + m_bufferSamples - std::min(cue.position, cue.clip->samples.size() + m_bufferSamples));
+        if (!cue.clip)
+            continue;
+        const size_t end = cue.clip->samples.size() + m_bufferSamples;
+        fills = std::max(fills, (end - std::min(cue.position, end) + m_bufferSamples - 1) / m_bufferSamples);
     }
+    const uint64_t lastFill = m_lastFill;
     SDL_UnlockAudioDevice(m_device);
-    // Rounded up, so that a wait this long finds the sound over.
-    return static_cast<int32_t>((left * 1000 + size_t(m_rate) * m_channels - 1) / (size_t(m_rate) * m_channels));
+    if (fills == 0)
+        return 0;
+    // Rounded up, so that a wait this long finds the sound over unless the device is late.
+    const size_t samplesPerSecond = size_t(m_rate) * m_channels;
+    const uint64_t due = lastFill + (fills * m_bufferSamples * 1000 + samplesPerSecond - 1) / samplesPerSecond;
+    const uint64_t now = SDL_GetTicks64();
+    return due > now ? static_cast<int32_t>(due - now) : lateFillWaitMs;
 }
 
 bool SdlAudio::open() {
@@ -125,6 +137,7 @@ bool SdlAudio::open() {
     m_rate = obtained.freq;
     m_channels = obtained.channels;
     m_bufferSamples = size_t{obtained.samples} * obtained.channels;
+    m_lastFill = SDL_GetTicks64();
     SDL_PauseAudioDevice(m_device, 0);
     return true;
 }
@@ -189,6 +202,7 @@ bool SdlAudio::isPlaying(uint32_t serial) const {
 
 void SdlAudio::fill(void* self, uint8_t* stream, int bytes) {
     SdlAudio& audio = *static_cast<SdlAudio*>(self);
+    audio.m_lastFill = SDL_GetTicks64();
     std::span<int16_t> out(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t));
     std::array<std::span<const int16_t>, cueSlots> clips;
     size_t clipCount = 0;

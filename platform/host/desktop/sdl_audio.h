@@ -71,5 +71,6 @@ private:
     size_t m_clipCount = 0;
     // Written by the callback under the device lock.
     std::array<Cue, cueSlots> m_cues;
+    uint64_t m_lastFill = 0; // SDL's milliseconds
     uint32_t m_lastSerial = 0;
 };
