@@ -32,7 +32,6 @@
 #include <pwd.h>
 #include <set>
 #include <signal.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -169,12 +168,6 @@ std::vector<char*> argvOf(std::initializer_list<const char*> arguments) {
     return argv;
 }
 
-pid_t spawn(std::initializer_list<const char*> arguments) {
-    std::vector<char*> argv = argvOf(arguments);
-    pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
 // Whom the program is started as, with a home, settings and session bus of their own, as a player's
 // desktop session has them.
 struct Player {
@@ -282,21 +275,6 @@ void stopSessionBus(Player& player) {
         kill(player.busDaemon, SIGTERM);
         waitpid(player.busDaemon, nullptr, 0);
     }
-}
-
-// An Xvfb of our own; its display name goes to DISPLAY.
-pid_t startServer() {
-    std::string number;
-    const pid_t server = startAndReadLine(
-        [](int writeEnd) {
-            const std::string fd = std::to_string(writeEnd);
-            return spawn({"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x900x24", "-nolisten", "tcp"});
-        },
-        number);
-    if (number.empty())
-        return -1;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return server;
 }
 
 // Waits for a window titled `title` to be mapped and then for a column of it to show more than one
@@ -625,8 +603,10 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
-    const pid_t server = startServer();
-    Display* display = server > 0 ? XOpenDisplay(nullptr) : nullptr;
+    const OwnXServer server("800x900x24");
+    if (server.started())
+        setenv("DISPLAY", server.name().c_str(), 1);
+    Display* display = server.started() ? XOpenDisplay(nullptr) : nullptr;
     if (!display) {
         std::printf("desktop bench: skipped, Xvfb cannot start here\n");
         return 0;
@@ -644,14 +624,12 @@ int main(int argc, char** argv) {
             stopSessionBus(player);
         }
     }
-    measureRunningProgram(display, self, argv[1], server);
+    measureRunningProgram(display, self, argv[1], server.pid());
     XCloseDisplay(display);
     stopSessionBus(self);
 
     measureScaler();
     measureIdleHostWithGamepads();
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
     std::filesystem::remove_all(home);
     return 0;
 }

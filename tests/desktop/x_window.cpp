@@ -4,7 +4,11 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -121,4 +125,33 @@ bool windowManagerReady(XDisplay* display, double seconds) {
             return true;
     }
     return false;
+}
+
+OwnXServer::OwnXServer(const char* screen) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return;
+    m_server = fork();
+    if (m_server == 0) {
+        close(ends[0]);
+        const std::string fd = std::to_string(ends[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    pollfd said{ends[0], POLLIN, 0};
+    char c = 0;
+    while (m_server > 0 && poll(&said, 1, 10000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
+        m_number += c;
+    close(ends[0]);
+    if (c != '\n')
+        m_number.clear();
+}
+
+OwnXServer::~OwnXServer() {
+    if (m_server <= 0)
+        return;
+    kill(m_server, SIGTERM);
+    waitpid(m_server, nullptr, 0);
 }

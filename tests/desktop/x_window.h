@@ -3,7 +3,9 @@
 // title, its pixels read back from the server. Xlib's own names stay out of this header, since they
 // clash with the platform's (its Font).
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 struct _XDisplay;
@@ -29,3 +31,24 @@ void askToClose(XDisplay* display, XWindowId window);
 // again and again until a map comes through within a second: a manager still starting up may leave
 // it undone. False when none came through in `seconds`.
 bool windowManagerReady(XDisplay* display, double seconds);
+
+// An Xvfb of the caller's own, its display number chosen by the server itself, so that runs side by
+// side never take the same one; stopped with the object.
+class OwnXServer {
+public:
+    // `screen` as Xvfb takes it: WIDTHxHEIGHTxDEPTH.
+    explicit OwnXServer(const char* screen);
+    ~OwnXServer();
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    // False where Xvfb is missing or did not name its display within 10 s.
+    bool started() const { return !m_number.empty(); }
+    // The display's name, as DISPLAY takes it.
+    std::string name() const { return ":" + m_number; }
+    pid_t pid() const { return m_server; }
+
+private:
+    pid_t m_server = -1;
+    std::string m_number;
+};

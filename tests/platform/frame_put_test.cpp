@@ -1,58 +1,16 @@
 #include "platform/host/desktop/display_connection.h"
+#include "tests/desktop/x_window.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <csignal>
 #include <poll.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-// An X server of the test's own, its display number chosen by the server.
-class OwnXServer {
-public:
-    OwnXServer() {
-        int ends[2];
-        if (pipe(ends) != 0)
-            return;
-        m_server = fork();
-        if (m_server == 0) {
-            close(ends[0]);
-            const std::string fd = std::to_string(ends[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ends[1]);
-        pollfd said{ends[0], POLLIN, 0};
-        char c = 0;
-        while (m_server > 0 && poll(&said, 1, 10000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
-            m_number += c;
-        close(ends[0]);
-    }
-    ~OwnXServer() {
-        if (m_server <= 0)
-            return;
-        kill(m_server, SIGTERM);
-        waitpid(m_server, nullptr, 0);
-    }
-    OwnXServer(const OwnXServer&) = delete;
-    OwnXServer& operator=(const OwnXServer&) = delete;
-
-    bool started() const { return !m_number.empty(); }
-    std::string name() const { return ":" + m_number; }
-
-private:
-    pid_t m_server = -1;
-    std::string m_number;
-};
-
 TEST(FramePut, SaysWhetherItsFlushTookInEventsThatTheConnectionNoLongerShows) {
-    const OwnXServer server;
+    const OwnXServer server("64x64x24");
     if (!server.started())
         GTEST_SKIP() << "Xvfb cannot start here";
     Display* display = XOpenDisplay(server.name().c_str());
