@@ -6,6 +6,8 @@
 // - the CPU of the program (its process clock: threads that ended count) and of the X server, and the
 //   program's wakes, over 10 s of the idle title, of level-1 and level-20 games given a move a
 //   second (five of each, in turns), and over the game-over animation; peak memory and threads;
+// - what a wake costs here, the floors of a tick and of a frame: a bare program's from the game's timer,
+//   and a write's that wakes a program asleep on a socket, as a frame's put wakes the X server;
 // - the whole-multiple scaler against a memcpy of what it writes;
 // - the desktop host waiting idle with a game controller plugged in.
 //   zandrop_desktop_bench PROGRAM MINIMAL_SDL2_PROGRAM BARE_XLIB_PROGRAM
@@ -33,6 +35,7 @@
 #include <set>
 #include <signal.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
@@ -112,6 +115,7 @@ struct CpuUse {
     double programPercent = 0;
     double serverPercent = 0;
     double wakesPerSecond = 0;
+    double serverWakesPerSecond = 0;
     double seconds = 0;
     double together() const { return programPercent + serverPercent; }
     double microsecondsPerTick() const { return programPercent / 100 * 1e6 / ticksPerSecond; }
@@ -123,6 +127,7 @@ CpuUse measureCpu(pid_t program, pid_t server, const std::function<void()>& duri
     const int64_t programBefore = cpuNanoseconds(program);
     const int64_t serverBefore = cpuNanoseconds(server);
     const int64_t switchesBefore = contextSwitches(program);
+    const int64_t serverSwitchesBefore = contextSwitches(server);
     const auto start = Clock::now();
     during();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
@@ -131,6 +136,7 @@ CpuUse measureCpu(pid_t program, pid_t server, const std::function<void()>& duri
     use.programPercent = 100.0 * static_cast<double>(cpuNanoseconds(program) - programBefore) / over;
     use.serverPercent = 100.0 * static_cast<double>(cpuNanoseconds(server) - serverBefore) / over;
     use.wakesPerSecond = static_cast<double>(contextSwitches(program) - switchesBefore) / wall;
+    use.serverWakesPerSecond = static_cast<double>(contextSwitches(server) - serverSwitchesBefore) / wall;
     use.seconds = wall;
     return use;
 }
@@ -144,7 +150,7 @@ CpuUse medianOf(const std::vector<CpuUse>& uses) {
         return spreadOf(values).median;
     };
     return {median(&CpuUse::programPercent), median(&CpuUse::serverPercent), median(&CpuUse::wakesPerSecond),
-            median(&CpuUse::seconds)};
+            median(&CpuUse::serverWakesPerSecond), median(&CpuUse::seconds)};
 }
 
 std::vector<double> togetherOf(const std::vector<CpuUse>& uses) {
@@ -155,8 +161,10 @@ std::vector<double> togetherOf(const std::vector<CpuUse>& uses) {
 }
 
 void printCpu(const char* what, const CpuUse& use) {
-    std::printf("%-38s program %6.3f %%  X server %6.3f %%  together %6.3f %% of a core, %5.1f wakes/s\n", what,
-                use.programPercent, use.serverPercent, use.together(), use.wakesPerSecond);
+    std::printf("%-38s program %6.3f %%  X server %6.3f %%  together %6.3f %% of a core, %5.1f wakes/s "
+                "(X server %5.1f)\n",
+                what, use.programPercent, use.serverPercent, use.together(), use.wakesPerSecond,
+                use.serverWakesPerSecond);
 }
 
 // The null-ended argument vector exec and spawn take.
@@ -427,30 +435,82 @@ void measureGameOver(Display* display, Window window, pid_t program, pid_t serve
     std::printf("  goal: together <= %.2f %%: %s\n", gameOverPercentGoal, verdict(use.together() <= gameOverPercentGoal));
 }
 
-// What waking from the game's timer costs a program that does nothing else, on the bench's own thread:
-// the floor of a tick, which on this kind of machine moves with the load of the hour.
-class BareTimerWakes {
+// What the machine charges for waking, measured on the bench's own thread beside the games: a program
+// asleep on the game's timer (the floor of a tick) and a write that wakes a program asleep on a socket,
+// to the writer and to the one woken (the floor of a frame, whose put wakes the X server). On this kind
+// of machine both move with the load of the hour.
+class BareWakes {
 public:
-    void sleepFor(double seconds) {
-        const int wakes = static_cast<int>(seconds * ticksPerSecond);
-        const int64_t before = threadNanoseconds();
-        for (int wake = 0; wake < wakes; ++wake)
-            poll(nullptr, 0, tickMilliseconds);
-        m_nanoseconds += threadNanoseconds() - before;
-        m_wakes += wakes;
+    BareWakes() {
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, m_socket) != 0)
+            return;
+        m_sleeper = fork();
+        if (m_sleeper == 0) {
+            close(m_socket[0]);
+            sleepOnSocket(m_socket[1]);
+        }
+        close(m_socket[1]);
     }
-    double microsecondsPerWake() const {
-        return m_wakes ? static_cast<double>(m_nanoseconds) / static_cast<double>(m_wakes) / 1000 : 0;
+    ~BareWakes() {
+        close(m_socket[0]);
+        if (m_sleeper > 0)
+            waitpid(m_sleeper, nullptr, 0);
+    }
+    BareWakes(const BareWakes&) = delete;
+    BareWakes& operator=(const BareWakes&) = delete;
+
+    void sleepFor(double seconds) {
+        const char byte = 0;
+        for (int wake = static_cast<int>(seconds * ticksPerSecond); wake > 0; --wake) {
+            const int64_t before = threadNanoseconds();
+            poll(nullptr, 0, tickMilliseconds);
+            const int64_t woken = threadNanoseconds();
+            if (m_sleeper > 0 && write(m_socket[0], &byte, 1) == 1) {
+                m_writeNanoseconds += threadNanoseconds() - woken;
+                ++m_writes;
+            }
+            m_timerNanoseconds += woken - before;
+            ++m_timerWakes;
+        }
+    }
+    double timerMicroseconds() const { return perWake(m_timerNanoseconds, m_timerWakes); }
+    double writerMicroseconds() const { return perWake(m_writeNanoseconds, m_writes); }
+    // Ends the sleeper, whose last word is its CPU per wake.
+    double sleeperMicroseconds() {
+        if (m_sleeper <= 0 || shutdown(m_socket[0], SHUT_WR) != 0)
+            return 0;
+        int64_t nanoseconds = 0;
+        if (read(m_socket[0], &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
+            return 0;
+        return perWake(nanoseconds, m_writes);
     }
 
 private:
-    static int64_t threadNanoseconds() {
+    [[noreturn]] static void sleepOnSocket(int socket) {
+        const int64_t before = processNanoseconds();
+        char byte = 0;
+        pollfd readable{socket, POLLIN, 0};
+        while (poll(&readable, 1, -1) == 1 && read(socket, &byte, 1) == 1) {
+        }
+        const int64_t used = processNanoseconds() - before;
+        _exit(write(socket, &used, sizeof used) == sizeof used ? 0 : 1);
+    }
+    static double perWake(int64_t nanoseconds, int64_t wakes) {
+        return wakes ? static_cast<double>(nanoseconds) / static_cast<double>(wakes) / 1000 : 0;
+    }
+    static int64_t threadNanoseconds() { return clockNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
+    static int64_t processNanoseconds() { return clockNanoseconds(CLOCK_PROCESS_CPUTIME_ID); }
+    static int64_t clockNanoseconds(clockid_t clock) {
         timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        clock_gettime(clock, &now);
         return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
     }
-    int64_t m_nanoseconds = 0;
-    int64_t m_wakes = 0;
+    int m_socket[2] = {-1, -1};
+    pid_t m_sleeper = -1;
+    int64_t m_timerNanoseconds = 0;
+    int64_t m_timerWakes = 0;
+    int64_t m_writeNanoseconds = 0;
+    int64_t m_writes = 0;
 };
 
 // The running program from its title through a level-1 and a level-20 game to the game-over animation.
@@ -479,7 +539,7 @@ void measureRunningProgram(Display* display, Player& self, const char* program, 
     std::vector<CpuUse> level20;
     std::vector<double> ratios;
     // Taken while each game settles, so that its figure shares the games' minutes.
-    BareTimerWakes bare;
+    BareWakes bare;
     for (int round = 0; round < gameRounds; ++round) {
         if (round == 0)
             pressKeys(display, window, {"Down", "Return"});
@@ -504,7 +564,7 @@ void measureRunningProgram(Display* display, Player& self, const char* program, 
                 verdict(one.microsecondsPerTick() <= tickGoalMicroseconds), oneTogether.low, oneTogether.high,
                 gamePercentGoal, verdict(one.together() <= gamePercentGoal));
     std::printf("  a bare program asleep on the same timer: %.1f us of CPU a wake (the floor of a tick)\n",
-                bare.microsecondsPerWake());
+                bare.timerMicroseconds());
     const CpuUse twenty = medianOf(level20);
     const Spread ratio = spreadOf(ratios);
     printCpu("a level-20 game, a move a second:", twenty);
@@ -512,6 +572,15 @@ void measureRunningProgram(Display* display, Player& self, const char* program, 
                 "goal <= %.2f: %s\n",
                 twenty.microsecondsPerTick(), ratio.median, ratio.low, ratio.high, level20Goal,
                 verdict(ratio.median <= level20Goal));
+    // Each frame the game shows more wakes the X server once more, and no program can show one for less.
+    const double writer = bare.writerMicroseconds();
+    const double woken = bare.sleeperMicroseconds();
+    const double moreServerWakes = twenty.serverWakesPerSecond - one.serverWakesPerSecond;
+    const double levelOneMicroseconds = one.together() / 100 * 1e6;
+    std::printf("  the X server woken %.1f times a second more; a write that wakes a sleeping program costs "
+                "%.1f us to the writer and %.1f to the one woken, so level 20 costs at least %.2f times level 1\n",
+                moreServerWakes, writer, woken,
+                levelOneMicroseconds > 0 ? 1 + moreServerWakes * (writer + woken) / levelOneMicroseconds : 0);
 
     measureGameOver(display, window, pid, server);
     std::printf("%-38s %5.1f MB\n", "peak memory (VmHWM):", static_cast<double>(statusField(pid, "VmHWM:")) / 1024);
