@@ -475,8 +475,8 @@ public:
     }
     double timerMicroseconds() const { return perWake(m_timerNanoseconds, m_timerWakes); }
     double writerMicroseconds() const { return perWake(m_writeNanoseconds, m_writes); }
-    // Ends the sleeper, whose last word is its CPU per wake.
-    double sleeperMicroseconds() {
+    // Ends the sleeper; its last word is its CPU, returned per wake.
+    double endSleeper() {
         if (m_sleeper <= 0 || shutdown(m_socket[0], SHUT_WR) != 0)
             return 0;
         int64_t nanoseconds = 0;
@@ -487,22 +487,20 @@ public:
 
 private:
     [[noreturn]] static void sleepOnSocket(int socket) {
-        const int64_t before = processNanoseconds();
+        const int64_t before = cpuNanoseconds(getpid());
         char byte = 0;
         pollfd readable{socket, POLLIN, 0};
         while (poll(&readable, 1, -1) == 1 && read(socket, &byte, 1) == 1) {
         }
-        const int64_t used = processNanoseconds() - before;
+        const int64_t used = cpuNanoseconds(getpid()) - before;
         _exit(write(socket, &used, sizeof used) == sizeof used ? 0 : 1);
     }
     static double perWake(int64_t nanoseconds, int64_t wakes) {
         return wakes ? static_cast<double>(nanoseconds) / static_cast<double>(wakes) / 1000 : 0;
     }
-    static int64_t threadNanoseconds() { return clockNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
-    static int64_t processNanoseconds() { return clockNanoseconds(CLOCK_PROCESS_CPUTIME_ID); }
-    static int64_t clockNanoseconds(clockid_t clock) {
+    static int64_t threadNanoseconds() {
         timespec now{};
-        clock_gettime(clock, &now);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
     }
     int m_socket[2] = {-1, -1};
@@ -574,7 +572,7 @@ void measureRunningProgram(Display* display, Player& self, const char* program, 
                 verdict(ratio.median <= level20Goal));
     // Each frame the game shows more wakes the X server once more, and no program can show one for less.
     const double writer = bare.writerMicroseconds();
-    const double woken = bare.sleeperMicroseconds();
+    const double woken = bare.endSleeper();
     const double moreServerWakes = twenty.serverWakesPerSecond - one.serverWakesPerSecond;
     const double levelOneMicroseconds = one.together() / 100 * 1e6;
     std::printf("  the X server woken %.1f times a second more; a write that wakes a sleeping program costs "
